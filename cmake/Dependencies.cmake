@@ -1,0 +1,17 @@
+# Libraries beneath our layers, all from Debian's packages (scripts/setup.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(glm REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(CLI11 REQUIRED)
+# Module mode on purpose: Debian's BulletConfig.cmake yields unusable paths.
+find_package(Bullet MODULE REQUIRED)
+
+if(SPINTOPS_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(SPINTOPS_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

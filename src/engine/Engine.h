@@ -1,0 +1,91 @@
+#pragma once
+// The engine: one loop, one thread of game logic. Each frame, in order:
+//  1. advance the clock (unscaled, then scaled time)
+//  2. systems poll the platform (input, finished transfers)
+//  3. fixed steps of scaled time: behaviours' fixedUpdate, then the systems'
+//     physics step (which delivers contacts and trigger overlaps)
+//  4. pending start() calls, then every live behaviour's update()
+//  5. timed calls that are due, then routines whose waits have ended
+//  6. systems animate (tweens, animators), then lateUpdate()
+//  7. systems render
+//  8. routines waiting for the end of the frame
+//  9. deferred destroys, then scene changes
+// Only one engine runs at a time; Engine::get() is the running one.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/routines/RoutineRunner.h"
+#include "engine/routines/TimedCalls.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+// A service that takes part in the frame (physics, tweens, UI, backends).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void poll() {}
+    virtual void physicsStep(float /*dt*/) {}
+    virtual void animate() {}
+    virtual void render() {}
+};
+
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<Clock> clock = std::make_unique<VirtualClock>());
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& get();
+    static Engine* tryGet();
+
+    void step();
+    void runFrames(int frames);
+    // Runs frames until `seconds` of unscaled time have passed.
+    void runFor(double seconds);
+    // Runs frames until the condition holds; false if `maxSeconds` of unscaled time passed first.
+    bool runUntil(const std::function<bool()>& condition, double maxSeconds);
+
+    TimeState& timeState() { return m_time; }
+    Clock& clock() { return *m_clock; }
+    World& world() { return m_world; }
+    SceneManager& scenes() { return *m_scenes; }
+    RoutineRunner& routines() { return m_routines; }
+    TimedCalls& timedCalls() { return m_timedCalls; }
+
+    // Systems are not owned; they run in the order added.
+    void addSystem(EngineSystem* system);
+    void removeSystem(EngineSystem* system);
+
+    // Delivers onApplicationPause to every live component.
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return m_paused; }
+    // Delivers onApplicationQuit (once) and asks the loop to stop.
+    void quit();
+    bool quitRequested() const { return m_quitRequested; }
+
+private:
+    void fixedSteps();
+    void endOfFrame();
+
+    Engine* m_previous;
+    std::unique_ptr<Clock> m_clock;
+    TimeState m_time;
+    double m_fixedAccumulator = 0;
+    World m_world;
+    RoutineRunner m_routines;
+    TimedCalls m_timedCalls;
+    std::unique_ptr<SceneManager> m_scenes;
+    std::vector<EngineSystem*> m_systems;
+    bool m_paused = false;
+    bool m_quitRequested = false;
+    bool m_quitDelivered = false;
+};
+
+} // namespace engine

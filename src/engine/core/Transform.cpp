@@ -1,0 +1,146 @@
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation);
+    return glm::scale(m, m_localScale);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    const Transform* p = parent();
+    return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? vec3(p->localToWorldMatrix() * vec4(m_localPosition, 1)) : m_localPosition;
+}
+
+void Transform::setPosition(vec3 world) {
+    const Transform* p = parent();
+    m_localPosition = p ? vec3(p->worldToLocalMatrix() * vec4(world, 1)) : world;
+}
+
+quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? glm::normalize(p->rotation() * m_localRotation) : m_localRotation;
+}
+
+void Transform::setRotation(quat world) {
+    const Transform* p = parent();
+    m_localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+void Transform::setPositionAndRotation(vec3 pos, quat q) {
+    setPosition(pos);
+    setRotation(q);
+}
+
+vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * m_localScale : m_localScale;
+}
+
+void Transform::lookAt(vec3 worldTarget, vec3 worldUp) {
+    vec3 dir = worldTarget - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    setRotation(math::lookRotation(dir, worldUp));
+}
+
+void Transform::rotate(vec3 axis, float degrees, Space space) {
+    quat r = math::angleAxis(degrees, axis);
+    if (space == Space::Self) {
+        m_localRotation = glm::normalize(m_localRotation * r);
+    } else {
+        setRotation(r * rotation());
+    }
+}
+
+void Transform::rotate(vec3 eulerDegrees, Space space) {
+    quat r = math::euler(eulerDegrees);
+    if (space == Space::Self) {
+        m_localRotation = glm::normalize(m_localRotation * r);
+    } else {
+        setRotation(r * rotation());
+    }
+}
+
+void Transform::translate(vec3 delta, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+vec3 Transform::transformPoint(vec3 local) const { return vec3(localToWorldMatrix() * vec4(local, 1)); }
+vec3 Transform::transformDirection(vec3 local) const { return rotation() * local; }
+vec3 Transform::transformVector(vec3 local) const { return vec3(localToWorldMatrix() * vec4(local, 0)); }
+vec3 Transform::inverseTransformPoint(vec3 world) const { return vec3(worldToLocalMatrix() * vec4(world, 1)); }
+vec3 Transform::inverseTransformDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
+
+Transform* Transform::parent() const {
+    SceneObject* p = m_owner->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    m_owner->setParent(parent ? &parent->object() : nullptr, worldPositionStays);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (Transform* p = t->parent()) t = p;
+    return *t;
+}
+
+// Children whose destruction took effect this frame are already gone for callers.
+int Transform::childCount() const {
+    int n = 0;
+    for (const auto& c : m_owner->children()) n += c->isAlive() ? 1 : 0;
+    return n;
+}
+
+Transform* Transform::child(int index) const {
+    if (index < 0) return nullptr;
+    for (const auto& c : m_owner->children()) {
+        if (!c->isAlive()) continue;
+        if (index-- == 0) return &c->transform();
+    }
+    return nullptr;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (const auto& c : current->m_owner->children()) {
+            if (c->isAlive() && c->name() == name) {
+                next = &c->transform();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+int Transform::siblingIndex() const { return m_owner->siblingIndex(); }
+void Transform::setSiblingIndex(int index) { m_owner->setSiblingIndex(index); }
+void Transform::setAsLastSibling() { m_owner->setSiblingIndex(1 << 30); }
+
+} // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// Pose of a scene object in its parent's space, and the hierarchy queries.
+// World values are derived from the parent chain on demand (hierarchies are
+// shallow, so no caching).
+
+#include <string_view>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/MathUtil.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { World, Self };
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : m_owner(&owner) {}
+
+    SceneObject& object() const { return *m_owner; }
+
+    vec3 localPosition() const { return m_localPosition; }
+    void setLocalPosition(vec3 p) { m_localPosition = p; }
+    quat localRotation() const { return m_localRotation; }
+    void setLocalRotation(quat q) { m_localRotation = glm::normalize(q); }
+    vec3 localScale() const { return m_localScale; }
+    void setLocalScale(vec3 s) { m_localScale = s; }
+    vec3 localEulerAngles() const { return math::eulerAngles(m_localRotation); }
+    void setLocalEulerAngles(vec3 degrees) { m_localRotation = math::euler(degrees); }
+
+    vec3 position() const;
+    void setPosition(vec3 world);
+    quat rotation() const;
+    void setRotation(quat world);
+    vec3 eulerAngles() const { return math::eulerAngles(rotation()); }
+    void setEulerAngles(vec3 degrees) { setRotation(math::euler(degrees)); }
+    // Product of the scales up the chain (exact only without rotated non-uniform parents).
+    vec3 lossyScale() const;
+    void setPositionAndRotation(vec3 p, quat q);
+
+    vec3 forward() const { return rotation() * math::kForward; }
+    vec3 right() const { return rotation() * math::kRight; }
+    vec3 up() const { return rotation() * math::kUp; }
+    void setForward(vec3 dir) { setRotation(math::lookRotation(dir)); }
+
+    void lookAt(vec3 worldTarget, vec3 worldUp = math::kUp);
+    void rotate(vec3 axis, float degrees, Space space = Space::Self);
+    void rotate(vec3 eulerDegrees, Space space = Space::Self);
+    void translate(vec3 delta, Space space = Space::Self);
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    vec3 transformPoint(vec3 local) const;
+    vec3 transformDirection(vec3 local) const; // rotation only
+    vec3 transformVector(vec3 local) const;    // rotation and scale
+    vec3 inverseTransformPoint(vec3 world) const;
+    vec3 inverseTransformDirection(vec3 world) const;
+
+    // Hierarchy (the children are owned by the scene object).
+    Transform* parent() const;
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    Transform& root();
+    int childCount() const;
+    Transform* child(int index) const;
+    // Finds a descendant by a slash-separated path of names ("Panel/Button").
+    Transform* find(std::string_view path) const;
+    bool isChildOf(const Transform& ancestor) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsLastSibling();
+
+private:
+    SceneObject* m_owner;
+    vec3 m_localPosition{0};
+    quat m_localRotation{1, 0, 0, 0};
+    vec3 m_localScale{1};
+};
+
+} // namespace engine

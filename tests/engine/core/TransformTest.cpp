@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "engine/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+void expectNear(vec3 a, vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+} // namespace
+
+class TransformTest : public enginetest::EngineFixture {};
+
+TEST_F(TransformTest, WorldPoseComposesThroughParents) {
+    SceneObject* p = createObject("P");
+    p->transform().setPosition({10, 0, 0});
+    p->transform().setRotation(math::euler({0, 90, 0}));
+    p->transform().setLocalScale(vec3(2));
+    SceneObject* c = createObject("C", p);
+    c->transform().setLocalPosition({0, 0, 1});
+
+    // +Z of a parent turned 90 degrees about Y points along +X; scale 2 doubles the offset.
+    expectNear(c->transform().position(), {12, 0, 0});
+    expectNear(c->transform().forward(), {1, 0, 0});
+
+    c->transform().setPosition({10, 0, -4});
+    expectNear(c->transform().localPosition(), {2, 0, 0});
+}
+
+TEST_F(TransformTest, ReparentKeepsWorldPoseWhenAsked) {
+    SceneObject* a = createObject("A");
+    a->transform().setPosition({5, 1, 0});
+    SceneObject* c = createObject("C");
+    c->transform().setPosition({1, 2, 3});
+    c->setParent(a, true);
+    expectNear(c->transform().position(), {1, 2, 3});
+    c->setParent(nullptr, false);
+    expectNear(c->transform().position(), {-4, 1, 3});
+}
+
+TEST_F(TransformTest, LookRotationAndSlerp) {
+    quat q = math::lookRotation({1, 0, 0});
+    expectNear(q * math::kForward, {1, 0, 0});
+    expectNear(q * math::kUp, {0, 1, 0});
+    EXPECT_NEAR(math::angle(math::kIdentity, q), 90.0f, 1e-3f);
+
+    quat half = math::slerp(math::kIdentity, q, 0.5f);
+    EXPECT_NEAR(math::angle(math::kIdentity, half), 45.0f, 1e-3f);
+    // Factors outside [0, 1] clamp.
+    EXPECT_NEAR(math::angle(math::slerp(math::kIdentity, q, 3.0f), q), 0.0f, 1e-3f);
+    // A zero forward keeps identity rather than producing NaNs.
+    EXPECT_EQ(math::lookRotation(vec3(0)), math::kIdentity);
+}
+
+TEST_F(TransformTest, EulerRoundTrip) {
+    for (vec3 e : {vec3(10, 20, 30), vec3(0, 270, 0), vec3(350, 45, 5)}) {
+        expectNear(math::eulerAngles(math::euler(e)), e, 1e-2f);
+    }
+}
+
+TEST_F(TransformTest, LookAtAndFindByPath) {
+    SceneObject* root = createObject("Root");
+    SceneObject* panel = createObject("Panel", root);
+    SceneObject* button = createObject("Button", panel);
+    EXPECT_EQ(root->transform().find("Panel/Button"), &button->transform());
+    EXPECT_EQ(root->transform().find("Panel/Missing"), nullptr);
+
+    button->transform().lookAt({0, 0, -5});
+    expectNear(button->transform().forward(), {0, 0, -1});
+}
