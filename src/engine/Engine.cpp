@@ -27,6 +27,11 @@ Engine::~Engine() {
     m_timedCalls.clear();
     m_world.freeGraveyard();
     m_scenes.reset();
+    // Services go last, newest first: later ones may depend on earlier ones.
+    while (!m_services.empty()) {
+        removeSystem(m_services.back().second.get());
+        m_services.pop_back();
+    }
     g_current = m_previous;
 }
 

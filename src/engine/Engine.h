@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -63,6 +65,27 @@ public:
     void addSystem(EngineSystem* system);
     void removeSystem(EngineSystem* system);
 
+    // An engine-owned system of type T (default-constructible), created and
+    // added on first use and destroyed after every scene has been unloaded.
+    template <class T>
+    T& service() {
+        for (auto& [type, sys] : m_services) {
+            if (type == std::type_index(typeid(T))) return static_cast<T&>(*sys);
+        }
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        m_services.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        addSystem(&ref);
+        return ref;
+    }
+    template <class T>
+    T* findService() {
+        for (auto& [type, sys] : m_services) {
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
+        }
+        return nullptr;
+    }
+
     // Delivers onApplicationPause to every live component.
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return m_paused; }
@@ -83,6 +106,7 @@ private:
     TimedCalls m_timedCalls;
     std::unique_ptr<SceneManager> m_scenes;
     std::vector<EngineSystem*> m_systems;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> m_services;
     bool m_paused = false;
     bool m_quitRequested = false;
     bool m_quitDelivered = false;
