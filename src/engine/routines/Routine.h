@@ -79,13 +79,18 @@ private:
 
 // Resumes on the next frame.
 struct NextFrame {
+    NextFrame() = default;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
+// Every awaitable below has a constructor on purpose: g++ 12 destroys an
+// aggregate-initialised temporary in a co_await expression twice.
+
 // Resumes once `seconds` of scaled game time have passed.
 struct WaitForSeconds {
+    explicit WaitForSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -94,6 +99,7 @@ struct WaitForSeconds {
 
 // Resumes once `seconds` of real (unscaled) time have passed.
 struct WaitForSecondsRealtime {
+    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -102,6 +108,7 @@ struct WaitForSecondsRealtime {
 
 // Resumes after this frame has been rendered, before deferred destroys.
 struct WaitForEndOfFrame {
+    WaitForEndOfFrame() = default;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
@@ -109,6 +116,7 @@ struct WaitForEndOfFrame {
 
 // Checked once per frame, from the next frame on.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -116,6 +124,7 @@ struct WaitUntil {
 };
 
 struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -124,6 +133,7 @@ struct WaitWhile {
 
 // Resumes on the first frame after the operation is done (at once if it already is).
 struct WaitFor {
+    explicit WaitFor(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
     std::shared_ptr<AsyncOperation> operation;
     bool await_ready() const noexcept { return !operation || operation->isDone(); }
     void await_suspend(Routine::Handle h) const;
