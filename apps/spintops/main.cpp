@@ -1,0 +1,83 @@
+// spintops: the game's command line. Sub-commands run the game headless (and,
+// in later builds, in a window, and as simulations).
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "backend/null/NullBackend.h"
+#include "content/scenes/BootScene.h"
+#include "engine/Engine.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+
+namespace {
+
+struct CommonOptions {
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    bool logToFile = false;
+};
+
+void addCommonOptions(CLI::App& cmd, CommonOptions& opts) {
+    cmd.add_option("--seed", opts.seed, "Seed for every random draw (reproducible runs)");
+    cmd.add_option("--data-dir", opts.dataDir, "Folder for saves and preferences");
+    cmd.add_flag("--log-file", opts.logToFile, "Also write the log to spintops.log in the data folder");
+}
+
+void applyCommonOptions(const CommonOptions& opts) {
+    if (!opts.dataDir.empty()) engine::DataFolder::setPath(opts.dataDir);
+    if (opts.logToFile && engine::DataFolder::ensureExists()) {
+        const std::string path = engine::DataFolder::file("spintops.log").string();
+        if (!engine::Log::openFile(path)) engine::Log::error("Log file " + path + " couldn't be opened");
+    }
+    const std::uint64_t seed = opts.seed ? *opts.seed : engine::Random::seedFromClock();
+    engine::Random::seed(seed);
+    engine::Log::info("Random seed: " + std::to_string(seed));
+}
+
+int runHeadless(const CommonOptions& opts, double seconds) {
+    applyCommonOptions(opts);
+    engine::Engine engine;
+    backend::NullBackend presenter(engine);
+    engine::AppInfo::setQuitHandler([&engine] { engine.quit(); });
+    content::registerScenes(engine.scenes());
+    engine.scenes().loadScene(content::kBootScene);
+    engine.runFor(seconds);
+    engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
+                      std::to_string(engine.timeState().unscaledTime) + " s of game time)");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string title = std::string(engine::AppInfo::productName()) + " " + std::string(engine::AppInfo::version());
+    CLI::App app{title, "spintops"};
+    app.require_subcommand(1);
+    app.set_version_flag("--version", std::string(engine::AppInfo::version()));
+
+    CommonOptions runOpts;
+    bool headless = false;
+    double seconds = 10;
+    CLI::App* run = app.add_subcommand("run", "Run the game from its first scene");
+    run->add_flag("--headless", headless, "Run without a window on the virtual clock");
+    run->add_option("--seconds", seconds, "Seconds of game time to run (headless)")->check(CLI::NonNegativeNumber);
+    addCommonOptions(*run, runOpts);
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (run->parsed()) {
+        if (!headless) {
+            std::cerr << "spintops run: only --headless is available in this build.\n";
+            return 2;
+        }
+        return runHeadless(runOpts, seconds);
+    }
+    return 0;
+}
