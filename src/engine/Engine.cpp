@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,7 @@ Engine::~Engine() {
     // Objects get their disable/destroy calls while the engine is still current.
     g_current = this;
     m_scenes->unloadAll();
+    if (Preferences::isDirty()) Preferences::save();
     m_world.flushDestroys();
     m_routines.clear();
     m_timedCalls.clear();
@@ -115,6 +117,11 @@ void Engine::endOfFrame() {
     m_scenes->applyPending();
     m_world.pruneDead();
     m_world.freeGraveyard();
+    // Preferences reach the disk within about a second of a change, not only at quit.
+    if (m_time.realtime - m_lastPreferencesFlush >= 1.0) {
+        m_lastPreferencesFlush = m_time.realtime;
+        if (Preferences::isDirty()) Preferences::save();
+    }
 }
 
 void Engine::runFrames(int frames) {
@@ -150,6 +157,7 @@ void Engine::quit() {
     m_world.forEachComponent([](Component& c) {
         if (c.isActiveAndEnabled()) Lifecycle::guarded(c, "onApplicationQuit", [&] { c.onApplicationQuit(); });
     });
+    if (Preferences::isDirty()) Preferences::save();
 }
 
 } // namespace engine

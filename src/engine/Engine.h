@@ -101,6 +101,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     TimeState m_time;
     double m_fixedAccumulator = 0;
+    double m_lastPreferencesFlush = 0;
     World m_world;
     RoutineRunner m_routines;
     TimedCalls m_timedCalls;

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 
+#include "engine/Engine.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
@@ -188,3 +189,20 @@ TEST_F(PreferencesTest, NonFiniteFloatsAreRefused) {
 
 } // namespace
 } // namespace engine
+
+// The engine flushes changed preferences on its own: a crash a few seconds
+// after a change must not lose it.
+TEST(PreferencesFlushTest, EngineSavesChangedPreferencesWithinASecond) {
+    engine::test::TempFolder folder;
+    engine::DataFolder::setPath(folder.path());
+    engine::Preferences::reload();
+    {
+        engine::Engine engine;
+        engine::Preferences::setInt("Flushed", 7);
+        engine.runFor(1.5);
+        EXPECT_FALSE(engine::Preferences::isDirty());
+        engine::Preferences::reload();
+        EXPECT_EQ(engine::Preferences::getInt("Flushed"), 7);
+    }
+    engine::DataFolder::setPath({});
+}
