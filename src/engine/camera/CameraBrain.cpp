@@ -1,0 +1,65 @@
+#include "engine/camera/CameraBrain.h"
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Objects.h"
+#include "engine/render/Renderers.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+void CameraBrain::animate() {
+    const float dt = Time::deltaTime();
+    const double time = Time::time();
+
+    VirtualCamera* best = nullptr;
+    vec3 bestPos{0};
+    quat bestRot{1, 0, 0, 0};
+    for (VirtualCamera* v : findAll<VirtualCamera>()) {
+        if (!v->isActiveAndEnabled()) continue;
+        vec3 p;
+        quat r;
+        v->step(dt, time, p, r);
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && v->activationStamp() > best->activationStamp())) {
+            best = v;
+            bestPos = p;
+            bestRot = r;
+        }
+    }
+    if (!best) return;
+
+    if (best != m_active.get()) {
+        if (m_hasPose && m_active) {
+            m_blendFromPos = m_pos;
+            m_blendFromRot = m_rot;
+            m_blendFromFov = m_fov;
+            m_blendLeft = blendSeconds;
+        } else {
+            m_blendLeft = 0;
+        }
+        m_active = best;
+    }
+
+    vec3 pos = bestPos;
+    quat rot = bestRot;
+    float fov = best->fieldOfView;
+    if (m_blendLeft > 0) {
+        m_blendLeft = std::max(0.0f, m_blendLeft - Time::unscaledDeltaTime());
+        const float t = 1 - m_blendLeft / blendSeconds;
+        const float s = t * t * (3 - 2 * t);
+        pos = glm::mix(m_blendFromPos, bestPos, s);
+        rot = math::slerp(m_blendFromRot, bestRot, s);
+        fov = m_blendFromFov + (fov - m_blendFromFov) * s;
+    }
+    m_pos = pos;
+    m_rot = rot;
+    m_fov = fov;
+    m_hasPose = true;
+
+    if (Camera* cam = Camera::main()) {
+        cam->transform().setPositionAndRotation(pos, rot);
+        cam->fieldOfView = fov;
+    }
+}
+
+} // namespace engine
