@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "content/Layers.h"
+#include "content/scenes/GamePlayScene.h"
+#include "content/templates/TopTemplates.h"
 #include "engine/core/Objects.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
@@ -30,6 +33,9 @@ private:
 } // namespace
 
 void registerScenes(engine::SceneManager& scenes) {
+    registerLayers();
+    registerTopTemplates();
+    scenes.registerScene(kGamePlayScene, buildGamePlayScene);
     scenes.registerScene(kBootScene, [](engine::Scene&) {
         engine::createObject("Boot")->addComponent<BootBanner>();
     });

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
@@ -12,12 +13,16 @@
 
 namespace engine {
 
-// Procedural shapes the backend knows how to build.
+// Procedural shapes the backend knows how to build, each fitting a unit box
+// (a cylinder or disc is 1 across; a plane is 1 x 1 in XZ; a ring has radius 1).
 enum class MeshShape { Cube, Sphere, Cylinder, Capsule, Top, Disc, Ring, Plane, Cone };
 
 class MeshRenderer : public Component {
 public:
     MeshShape shape = MeshShape::Cube;
+    // The shape's size in the object's space: visuals scale here, not through the
+    // transform, so colliders on the same object keep their own dimensions.
+    glm::vec3 size{1};
     std::shared_ptr<Material> material = std::make_shared<Material>();
     // Free-form hint for the backend's procedural look (a skin pattern, a prop kind).
     std::string style;

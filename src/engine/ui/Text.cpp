@@ -6,6 +6,7 @@ void Text::setText(std::string text) {
     if (text == m_text) return;
     m_text = std::move(text);
     m_runsDirty = true;
+    textChanged.invoke(m_text);
 }
 
 void Text::setColor(Color color) {

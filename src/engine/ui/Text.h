@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/ui/TextMarkup.h"
 
 namespace engine::ui {
@@ -30,6 +31,8 @@ public:
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);
+    // Raised after the text changes, with the new text.
+    Event<const std::string&> textChanged;
     // The default colour of runs outside any colour tag.
     Color color() const { return m_color; }
     void setColor(Color color);

@@ -1,0 +1,74 @@
+#include "content/scenes/MatchHud.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "match/ui/FlexibleUIAnimator.h"
+
+namespace content {
+
+using namespace engine;
+
+SceneObject* uiElement(SceneObject* parent, const char* name, vec2 anchor, vec2 offset, vec2 size) {
+    SceneObject* o = createObject(name, parent);
+    auto* rect = o->addComponent<ui::RectTransform>();
+    rect->setAnchorMin(anchor);
+    rect->setAnchorMax(anchor);
+    rect->setPivot(vec2(0.5f));
+    rect->setAnchoredPosition(offset);
+    rect->setSizeDelta(size);
+    return o;
+}
+
+ui::Text* uiText(SceneObject* parent, const char* name, vec2 anchor, vec2 offset, vec2 size, float fontSize,
+                 const char* text) {
+    SceneObject* o = uiElement(parent, name, anchor, offset, size);
+    auto* t = o->addComponent<ui::Text>();
+    t->setText(text);
+    t->setFontSize(fontSize);
+    t->setAlignment(ui::TextAlignment::MiddleCenter);
+    return t;
+}
+
+MatchHud buildMatchHud(SceneObject* parent) {
+    MatchHud hud;
+    hud.canvas = createObject("HUD", parent);
+    hud.canvas->addComponent<ui::RectTransform>();
+    hud.canvas->addComponent<ui::Canvas>()->setReferenceResolution(vec2(1280, 720));
+
+    const vec2 top(0.5f, 1.0f);
+    hud.countdownPanel = uiElement(hud.canvas, "Countdown", vec2(0.5f), vec2(0, 40), vec2(400, 220));
+    hud.countdownText = uiText(hud.countdownPanel, "CountDownText", vec2(0.5f), vec2(0), vec2(400, 220), 150, "3");
+    auto* pulse = hud.countdownText->object().addComponent<match::FlexibleUIAnimator>();
+    pulse->enableScaling = true;
+    pulse->duration = 0.6f;
+    pulse->scaleFrom = vec3(0.9f);
+    pulse->scaleTo = vec3(1.1f);
+    hud.countdownPanel->setActive(false);
+
+    hud.lobbyLog = uiText(hud.canvas, "LobbyLog", top, vec2(0, -150), vec2(900, 44), 30);
+
+    hud.killText = uiText(hud.canvas, "KillBanner", top, vec2(0, -60), vec2(1000, 56), 34);
+    SceneObject* banner = &hud.killText->object();
+    hud.killAnimator = banner->addComponent<Animator>();
+    AnimationClip rest("Rest", 0.1f, true);
+    rest.scaleKey("", 0, vec3(1));
+    AnimationClip pop("Pop", 0.35f, false);
+    pop.scaleKey("", 0, vec3(0.2f)).scaleKey("", 0.2f, vec3(1.15f)).scaleKey("", 0.35f, vec3(1));
+    hud.killAnimator->addState("Rest", rest);
+    hud.killAnimator->addState("Pop", pop);
+    hud.killAnimator->addAnyStateTransition("Pop").whenTrigger("Kill");
+    hud.killAnimator->findState("Pop")->addTransition("Rest").withExitTime(1);
+
+    SceneObject* players = uiElement(hud.canvas, "PlayersPanel", vec2(0, 1), vec2(130, -50), vec2(220, 70));
+    uiText(players, "Label", vec2(0.5f, 1), vec2(0, -14), vec2(220, 28), 22, "PLAYERS LEFT");
+    hud.playersText = uiText(players, "PlayersText", vec2(0.5f, 0), vec2(0, 20), vec2(220, 40), 36, "0");
+
+    hud.scorePanel = uiElement(hud.canvas, "ScorePanel", vec2(1, 1), vec2(-130, -50), vec2(220, 70));
+    uiText(hud.scorePanel, "Label", vec2(0.5f, 1), vec2(0, -14), vec2(220, 28), 22, "KILLS");
+    hud.scoreText = uiText(hud.scorePanel, "ScoreText", vec2(0.5f, 0), vec2(0, 20), vec2(220, 40), 36, "0");
+    return hud;
+}
+
+} // namespace content

@@ -1,0 +1,37 @@
+#pragma once
+// The match's heads-up display: countdown, lobby log, kill banner,
+// remaining players and score.
+
+#include "engine/core/Objects.h"
+
+namespace engine {
+class Animator;
+namespace ui {
+class Text;
+}
+} // namespace engine
+
+namespace content {
+
+struct MatchHud {
+    engine::SceneObject* canvas = nullptr;
+    engine::SceneObject* countdownPanel = nullptr;
+    engine::ui::Text* countdownText = nullptr;
+    engine::ui::Text* lobbyLog = nullptr;
+    engine::ui::Text* killText = nullptr;
+    engine::Animator* killAnimator = nullptr;
+    engine::SceneObject* scorePanel = nullptr;
+    engine::ui::Text* scoreText = nullptr;
+    engine::ui::Text* playersText = nullptr;
+};
+
+MatchHud buildMatchHud(engine::SceneObject* parent);
+
+// A UI element under `parent` anchored at `anchor` (0..1 of the parent), centred
+// on `offset` pixels from it, `size` pixels large.
+engine::SceneObject* uiElement(engine::SceneObject* parent, const char* name, engine::vec2 anchor, engine::vec2 offset,
+                               engine::vec2 size);
+engine::ui::Text* uiText(engine::SceneObject* parent, const char* name, engine::vec2 anchor, engine::vec2 offset,
+                         engine::vec2 size, float fontSize, const char* text = "");
+
+} // namespace content

@@ -1,0 +1,141 @@
+#include "match/flow/CharacterManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Text.h"
+#include "match/arena/ArenaScript.h"
+#include "match/arena/EnvironmentManager.h"
+#include "match/cameras/cineCameraController.h"
+#include "match/characters/CharacterBase.h"
+#include "shell/core/GameManager.h"
+
+namespace match {
+
+using namespace engine;
+
+namespace {
+WeakRef<CharacterManager>& current() {
+    static WeakRef<CharacterManager> ref;
+    return ref;
+}
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+} // namespace
+
+CharacterManager* CharacterManager::Instance() { return current().get(); }
+
+void CharacterManager::awake() {
+    if (!current()) current() = this;
+    CleanUpScene();
+    ShuffledNames.clear();
+    std::vector<std::string> deck = CreateShuffledDeck(CharacterNames);
+    while (!deck.empty()) {
+        ShuffledNames.push_back(upper(deck.back()));
+        deck.pop_back();
+    }
+    if (SceneObject* cam = virtualCameraFollow.get()) cam->setActive(false);
+}
+
+void CharacterManager::CleanUpScene() { Characters.clear(); }
+
+SceneObject* CharacterManager::spawn(const std::shared_ptr<Template>& tmpl, SceneObject* at) {
+    if (!tmpl) {
+        Log::error("CharacterManager: a character template is missing");
+        return nullptr;
+    }
+    SceneObject* o = instantiate(*tmpl);
+    if (!o) return nullptr;
+    if (at) o->transform().setPositionAndRotation(at->transform().position(), at->transform().rotation());
+    o->setActive(true);
+    return o;
+}
+
+const std::string& CharacterManager::botName(int index) {
+    static const std::string fallback = "BOT";
+    if (ShuffledNames.empty()) return fallback;
+    if (index >= int(ShuffledNames.size())) {
+        // A pool smaller than the lobby must not be read past its end: names repeat instead.
+        Log::warning("CharacterManager: only " + std::to_string(ShuffledNames.size()) +
+                     " bot names for a larger lobby; reusing names");
+        return ShuffledNames[std::size_t(index) % ShuffledNames.size()];
+    }
+    return ShuffledNames[std::size_t(index)];
+}
+
+void CharacterManager::assignCameras(SceneObject& target) {
+    if (SceneObject* rig = virtualCameraFollow.get()) {
+        if (auto* vcam = rig->getComponentInChildren<VirtualCamera>(true)) vcam->follow = &target;
+        rig->setActive(true);
+    }
+    if (cineCameraController* ctrl = cineCameraController::instance()) {
+        if (VirtualCamera* win = ctrl->GameWinCamera.get()) {
+            win->follow = &target;
+            win->lookAt = &target;
+        }
+    }
+}
+
+Routine CharacterManager::SpawnAI() {
+    if (ui::Text* log = LogField.get()) log->setText("WAITING FOR PLAYERS");
+    AISpawns.clear();
+    if (EnvironmentManager* env = EnvironmentManager::instance()) {
+        if (ArenaScript* arena = env->activeArena()) AISpawns = arena->spawnPositions;
+    }
+    if (AISpawns.empty()) {
+        Log::error("CharacterManager: the active arena has no spawn points");
+        co_return;
+    }
+
+    if (SceneObject* p = spawn(PlayerPrefab, AISpawns[0].get())) {
+        player = p;
+        assignCameras(*p);
+        p->setName("YOU");
+    }
+
+    for (int i = 1; i < int(AISpawns.size()); ++i) {
+        SceneObject* bot = spawn(AIPrefab, AISpawns[std::size_t(i)].get());
+        if (bot) bot->setName(botName(i));
+        const std::string name = bot ? bot->name() : botName(i);
+        if (ui::Text* log = LogField.get()) {
+            log->setText("<color=#C2493BFF>" + name + "</color> JOINED (" + std::to_string(i) + "/" +
+                         std::to_string(AICount) + ")");
+        }
+        playframe::GameManager::Instance()->UpdatePlayers(int(Characters.size()));
+        co_await WaitForSeconds(Random::range(0.3f, 0.6f));
+    }
+    if (ui::Text* log = LogField.get()) log->setText("<color=#C2493BFF>LOBBY FULL !</color>");
+}
+
+void CharacterManager::AddToManager(CharacterBase* c) { Characters.emplace_back(c); }
+
+void CharacterManager::RemoveFromManager(CharacterBase* c) {
+    auto it = std::find_if(Characters.begin(), Characters.end(), [&](const auto& r) { return r.get() == c; });
+    if (it != Characters.end()) Characters.erase(it);
+    playframe::GameManager::Instance()->UpdatePlayers(int(Characters.size()) - 1);
+    if (Characters.size() == 1) {
+        if (cineCameraController* ctrl = cineCameraController::instance()) ctrl->GameWinState();
+        if (CharacterBase* last = Characters.front().get()) last->ActivateConfetti();
+        playframe::GameManager::Instance()->GameWin();
+    }
+}
+
+void CharacterManager::StartMovement() {
+    for (auto& ref : std::vector<WeakRef<CharacterBase>>(Characters)) {
+        if (CharacterBase* c = ref.get()) c->AutoMove = true;
+    }
+}
+
+void CharacterManager::EndCharacters() {
+    const auto copy = Characters;
+    for (auto& ref : copy) {
+        if (CharacterBase* c = ref.get()) c->KillCharacter(true);
+    }
+}
+
+} // namespace match

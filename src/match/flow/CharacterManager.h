@@ -1,0 +1,69 @@
+#pragma once
+// The lobby (player first, then one bot per spawn point under shuffled
+// names), the list of live characters and the last-one-standing check.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Objects.h"
+#include "engine/core/WeakRef.h"
+#include "engine/platform/Random.h"
+
+namespace engine::ui {
+class Text;
+}
+
+namespace match {
+
+class CharacterBase;
+
+class CharacterManager : public engine::Component {
+public:
+    // The first manager created.
+    static CharacterManager* Instance();
+
+    std::shared_ptr<engine::Template> PlayerPrefab;
+    std::vector<engine::WeakRef<CharacterBase>> Characters;
+    std::vector<std::string> CharacterNames;
+    std::vector<std::string> ShuffledNames;
+    engine::WeakRef<engine::ui::Text> LogField;
+    int AICount = 9;
+    std::shared_ptr<engine::Template> AIPrefab;
+    std::vector<engine::WeakRef<engine::SceneObject>> AISpawns;
+    engine::WeakRef<engine::SceneObject> virtualCameraFollow;
+    engine::WeakRef<engine::SceneObject> player;
+
+    void CleanUpScene();
+    engine::Routine SpawnAI();
+    void AddToManager(CharacterBase* c);
+    void RemoveFromManager(CharacterBase* c);
+    void StartMovement();
+    void EndCharacters();
+
+    // The elements as a stack in random order: the back of the vector is the top.
+    template <class T>
+    static std::vector<T> CreateShuffledDeck(const std::vector<T>& items) {
+        // A fresh generator per deck, seeded from the engine's source so seeded runs repeat.
+        engine::RandomSource rng(engine::Random::next());
+        std::vector<T> work = items;
+        std::vector<T> stack;
+        stack.reserve(work.size());
+        while (!work.empty()) {
+            const int index = rng.range(0, int(work.size()));
+            stack.push_back(work[std::size_t(index)]);
+            work.erase(work.begin() + index);
+        }
+        return stack;
+    }
+
+    void awake() override;
+
+private:
+    engine::SceneObject* spawn(const std::shared_ptr<engine::Template>& tmpl, engine::SceneObject* at);
+    const std::string& botName(int index);
+    void assignCameras(engine::SceneObject& target);
+};
+
+} // namespace match

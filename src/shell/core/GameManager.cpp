@@ -1,0 +1,90 @@
+#include "shell/core/GameManager.h"
+
+#include <string>
+
+#include "engine/core/Objects.h"
+#include "engine/platform/Log.h"
+#include "shell/gameplay/PFM_GamePlay.h"
+
+namespace playframe {
+namespace {
+std::unique_ptr<GameManager>& instanceSlot() {
+    static std::unique_ptr<GameManager> instance;
+    return instance;
+}
+} // namespace
+
+const char* sceneName(Scenes scene) {
+    switch (scene) {
+    case Scenes::SplashScreen: return "SplashScreen";
+    case Scenes::MainMenu: return "MainMenu";
+    case Scenes::LoadingScreen: return "LoadingScreen";
+    case Scenes::PlayerSelection: return "PlayerSelection";
+    case Scenes::GamePlay: return "GamePlay";
+    }
+    return "";
+}
+
+GameManager* GameManager::Instance() {
+    auto& slot = instanceSlot();
+    if (!slot) {
+        slot.reset(new GameManager());
+        slot->CreateGameObjects();
+    }
+    return slot.get();
+}
+
+void GameManager::ResetInstance() { instanceSlot().reset(); }
+
+void GameManager::CreateGameObjects() {
+    if (!engine::Engine::tryGet()) return;
+    // The fade system's home; it survives every scene load from here on.
+    engine::SceneObject* fade = engine::createObject("FadeSystem");
+    engine::dontDestroyOnLoad(fade);
+}
+
+void GameManager::InitializeGame() {
+    if (!OnGameInitialized.empty()) OnGameInitialized.invoke();
+}
+
+bool GameManager::IsSFXControllerAvailable() const { return false; }
+
+void GameManager::InitializeGC() {
+    GC = engine::findFirst<PFM_GamePlay>();
+}
+
+void GameManager::StartCounterComplete() { OnStartCounterCompleted.invoke(); }
+
+PFM_GamePlay* GameManager::levelOrLog(const char* operation) {
+    PFM_GamePlay* gc = GC.get();
+    if (!gc) engine::Log::warning(std::string("GameManager: no level controller is running; ") + operation + " ignored");
+    return gc;
+}
+
+void GameManager::SubLevelComplete() {
+    if (PFM_GamePlay* gc = levelOrLog("SubLevelComplete")) gc->UpdateSubLevel();
+}
+
+void GameManager::UpdateScore(int ScoreValue) {
+    Score += ScoreValue;
+    if (PFM_GamePlay* gc = levelOrLog("UpdateScore")) gc->UpdateScore();
+}
+
+void GameManager::UpdatePlayers(int amount) {
+    if (!GC) InitializeGC();
+    if (PFM_GamePlay* gc = levelOrLog("UpdatePlayers")) gc->UpdatePlayers(amount);
+}
+
+void GameManager::GameWin() {
+    if (PFM_GamePlay* gc = levelOrLog("GameWin")) gc->GameWin();
+}
+
+void GameManager::GameLoose() {
+    if (PFM_GamePlay* gc = levelOrLog("GameLoose")) gc->GameLoose();
+}
+
+void GameManager::UpdateRewards(int RewardAmount) {
+    if (PFM_GamePlay* gc = levelOrLog("UpdateRewards")) gc->OverrideRewardsValue(RewardAmount);
+}
+
+} // namespace playframe

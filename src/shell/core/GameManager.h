@@ -1,0 +1,56 @@
+#pragma once
+// The running game's state and the one entry through which the match reports
+// to the level controller. A plain object, one per process, created on first use.
+
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "engine/core/WeakRef.h"
+
+namespace playframe {
+
+class PFM_GamePlay;
+
+enum class Scenes { SplashScreen = 0, MainMenu = 1, LoadingScreen = 2, PlayerSelection = 3, GamePlay = 4 };
+enum class GameMode { LevelMode = 0, SurvivalMode = 1 };
+
+const char* sceneName(Scenes scene);
+
+class GameManager {
+public:
+    // The single instance; the first call creates it (and its fade object).
+    static GameManager* Instance();
+    // Drops the instance so the next Instance() starts afresh (tests, a new engine).
+    static void ResetInstance();
+
+    engine::Event<> OnGameInitialized;
+    engine::Event<> OnStartCounterCompleted;
+    int CurrentLevel = 1;
+    int CurrentPlayer = 0;
+    int Score = 0;
+    bool FirstLaunch = true;
+    bool RestartGamePlay = false;
+    int PlayCount = 0;
+    bool ReloadGame = false;
+    Scenes NextSceneToLoad = Scenes::SplashScreen;
+    engine::WeakRef<PFM_GamePlay> GC;
+
+    void CreateGameObjects();
+    void InitializeGame();
+    bool IsSFXControllerAvailable() const;
+    void InitializeGC();
+    void StartCounterComplete();
+    void SubLevelComplete();
+    void UpdateScore(int ScoreValue);
+    void UpdatePlayers(int amount);
+    void GameWin();
+    void GameLoose();
+    void UpdateRewards(int RewardAmount);
+
+private:
+    GameManager() = default;
+    // Relays need a running level; outside one they are logged and skipped.
+    PFM_GamePlay* levelOrLog(const char* operation);
+};
+
+} // namespace playframe

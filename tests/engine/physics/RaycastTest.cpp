@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/CylinderCollider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using enginetest::PhysicsFixture;
+
+namespace {
+constexpr vec3 kDown{0, -1, 0};
+} // namespace
+
+class RaycastTest : public PhysicsFixture {};
+
+TEST_F(RaycastTest, NothingToHitWithoutAWorld) {
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({0, 5, 0}, kDown, 10, LayerMask::everything(), hit));
+    EXPECT_EQ(engine.findService<PhysicsWorld>(), nullptr) << "a query does not create the world";
+}
+
+TEST_F(RaycastTest, ClosestHitReportsPointNormalDistanceAndOwner) {
+    SceneObject* f = floor();
+    RigidBody* ball = sphereBody("Ball", {3, 0.5f, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -2, 0}, 10, LayerMask::everything(), hit)) << "direction is normalised";
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_EQ(hit.object, f);
+    EXPECT_EQ(hit.collider, f->getComponent<Collider>());
+    EXPECT_EQ(hit.rigidBody, nullptr);
+
+    ASSERT_TRUE(Physics::raycast({3, 5, 0}, kDown, 10, LayerMask::everything(), hit));
+    EXPECT_EQ(hit.rigidBody, ball);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << "the ball's top, not the floor behind it";
+
+    EXPECT_FALSE(Physics::raycast({0, 5, 0}, vec3(0), 10, LayerMask::everything(), hit)) << "no direction";
+}
+
+TEST_F(RaycastTest, LayerMaskMaxDistanceAndTriggerFlagFilter) {
+    floor()->setLayer(8);
+    SceneObject* mist = createObject("Mist");
+    mist->transform().setPosition({0, 2, 0});
+    mist->addComponent<BoxCollider>(vec3(2, 1, 2))->setIsTrigger(true);
+    SceneObject* hidden = createObject("Hidden");
+    hidden->setLayer(Layers::kIgnoreRaycast);
+    hidden->transform().setPosition({0, 3.5f, 0});
+    hidden->addComponent<BoxCollider>();
+
+    struct Case {
+        const char* what;
+        float maxDistance;
+        LayerMask mask;
+        bool triggers;
+        const char* expected; // object name, or null for a miss
+    };
+    const Case cases[] = {
+        {"default layers skip IgnoreRaycast and triggers", 10, LayerMask::defaultRaycastLayers(), false, "Floor"},
+        {"triggers on request", 10, LayerMask::defaultRaycastLayers(), true, "Mist"},
+        {"everything includes IgnoreRaycast", 10, LayerMask::everything(), false, "Hidden"},
+        {"mask of the floor's layer", 10, LayerMask::layer(8), false, "Floor"},
+        {"mask without the floor's layer", 10, LayerMask::layer(9), false, nullptr},
+        {"just short of the floor", 4.99f, LayerMask::layer(8), false, nullptr},
+        {"just reaching it", 5.01f, LayerMask::layer(8), false, "Floor"},
+        {"zero length", 0, LayerMask::everything(), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool got = Physics::raycast({0, 5, 0}, kDown, c.maxDistance, c.mask, hit, c.triggers);
+        ASSERT_EQ(got, c.expected != nullptr);
+        if (got) {
+            EXPECT_EQ(hit.object->name(), c.expected);
+        }
+    }
+}
+
+TEST_F(RaycastTest, ProbeOnlyCollidersStopRaysButNotBodies) {
+    floor();
+    SceneObject* edge = createObject("Edge");
+    edge->setLayer(10);
+    edge->transform().setPosition({0, 2, 0});
+    edge->addComponent<BoxCollider>(vec3(4, 0.2f, 4))->setProbeOnly(true);
+    RigidBody* ball = sphereBody("Ball", {0, 4, 0});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 6, 0}, kDown, 10, LayerMask::layer(10), hit)) << "hit before any step";
+    EXPECT_EQ(hit.object, edge);
+    engine.runFor(1.5);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f) << "fell through the probe";
+
+    // Moving a probe is noticed at the next step.
+    edge->transform().setPosition({0, 3, 0});
+    physicsStep();
+    ASSERT_TRUE(Physics::raycast({0, 6, 0}, kDown, 10, LayerMask::layer(10), hit));
+    EXPECT_NEAR(hit.point.y, 3.1f, 1e-3f);
+}
+
+TEST_F(RaycastTest, IgnoredObjectLetsARayLeaveItsOwnBody) {
+    floor();
+    SceneObject* top = createObject("Top");
+    top->transform().setPosition({0, 0.3f, 0});
+    top->addComponent<CylinderCollider>(0.5f, 0.6f);
+    top->addComponent<RigidBody>();
+    SceneObject* probe = createObject("Probe", top); // a probe origin inside the top
+    probe->addComponent<SphereCollider>(0.1f);
+    physicsStep();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0.3f, 0}, kDown, 5, LayerMask::everything(), hit));
+    EXPECT_EQ(hit.rigidBody, top->getComponent<RigidBody>()) << "starting inside, it hits its own body";
+    ASSERT_TRUE(Physics::raycast({0, 0.3f, 0}, kDown, 5, LayerMask::everything(), hit, false, top));
+    EXPECT_EQ(hit.object->name(), "Floor") << "every collider of the ignored body is skipped";
+    EXPECT_NEAR(hit.distance, 0.3f, 0.01f);
+}
+
+TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
+    floor();
+    for (int i = 1; i <= 3; ++i) {
+        SceneObject* o = createObject("Slab" + std::to_string(i));
+        o->transform().setPosition({0, float(i), 0});
+        o->addComponent<BoxCollider>(vec3(2, 0.2f, 2));
+    }
+    const auto hits = Physics::raycastAll({0, 10, 0}, kDown, 20, LayerMask::everything());
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[0].object->name(), "Slab3");
+    EXPECT_EQ(hits[3].object->name(), "Floor");
+    for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+}
+
+TEST_F(RaycastTest, HitsOnACompoundNameTheChildColliderAndItsCurrentBody) {
+    SceneObject* a = createObject("A");
+    a->transform().setPosition({0, 5, 0});
+    auto* bodyA = a->addComponent<RigidBody>();
+    bodyA->setUseGravity(false);
+    a->addComponent<BoxCollider>();
+    SceneObject* arm = createObject("Arm", a);
+    arm->transform().setLocalPosition({3, 0, 0});
+    auto* armCollider = arm->addComponent<SphereCollider>(0.5f);
+    SceneObject* b = createObject("B");
+    b->transform().setPosition({0, 5, 10});
+    auto* bodyB = b->addComponent<RigidBody>();
+    bodyB->setUseGravity(false);
+    physicsStep();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({3, 10, 0}, kDown, 10, LayerMask::everything(), hit));
+    EXPECT_EQ(hit.collider, armCollider);
+    EXPECT_EQ(hit.object, arm);
+    EXPECT_EQ(hit.rigidBody, bodyA);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+    arm->setParent(b, false); // now at (3, 5, 10), part of B
+    physicsStep();
+    EXPECT_FALSE(Physics::raycast({3, 10, 0}, kDown, 10, LayerMask::everything(), hit));
+    ASSERT_TRUE(Physics::raycast({3, 10, 10}, kDown, 10, LayerMask::everything(), hit));
+    EXPECT_EQ(hit.rigidBody, bodyB);
+    EXPECT_EQ(armCollider->attachedRigidBody(), bodyB);
+}

@@ -1,0 +1,46 @@
+#include "match/MatchFixture.h"
+
+#include "content/scenes/BootScene.h"
+#include "content/scenes/GamePlayScene.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
+#include "match/cameras/cineCameraController.h"
+#include "match/characters/CharacterBase.h"
+#include "shell/gameplay/PFM_GamePlay.h"
+
+using namespace engine;
+using namespace match;
+
+class GamePlaySceneTest : public matchtest::MatchFixture {
+protected:
+    void load(std::uint64_t seed) {
+        Random::seed(seed);
+        content::registerScenes(engine.scenes());
+        engine.scenes().loadScene(content::kGamePlayScene);
+        engine.step();
+    }
+};
+
+// The real scene on its own: ten tops, bots steering, the hazard running,
+// until one top is left (or the time runs out).
+TEST_F(GamePlaySceneTest, MatchPlaysItselfToASingleSurvivor) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        playframe::GameManager::ResetInstance();
+        load(seed);
+        engine.runFor(5);
+        CharacterManager* cm = CharacterManager::Instance();
+        ASSERT_NE(cm, nullptr);
+        EXPECT_EQ(cm->Characters.size(), 10u) << "seed " << seed;
+        const bool finished = engine.runUntil([&] { return cm->Characters.size() <= 1; }, 600);
+        EXPECT_TRUE(finished) << "seed " << seed << ": " << cm->Characters.size() << " left";
+        if (!finished) continue;
+        ASSERT_EQ(cm->Characters.size(), 1u);
+        auto* ctrl = cineCameraController::instance();
+        ASSERT_NE(ctrl, nullptr);
+        EXPECT_TRUE(ctrl->GameWinCamera->isActiveAndEnabled()) << "the victory view follows the survivor";
+        engine.runFor(1);
+        EXPECT_EQ(CameraBrain::get().activeCamera(), ctrl->GameWinCamera.get());
+        const std::string survivor = cm->Characters.front()->object().name();
+        std::cout << "seed " << seed << ": " << survivor << " wins at " << Time::time() << " s\n";
+    }
+}
