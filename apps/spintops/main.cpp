@@ -10,6 +10,7 @@
 
 #include "backend/null/NullBackend.h"
 #include "content/scenes/BootScene.h"
+#include "content/sim/MatchSimulation.h"
 #include "engine/Engine.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/DataFolder.h"
@@ -70,7 +71,26 @@ int main(int argc, char** argv) {
     run->add_option("--seconds", seconds, "Seconds of game time to run (headless)")->check(CLI::NonNegativeNumber);
     addCommonOptions(*run, runOpts);
 
+    CommonOptions simOpts;
+    content::SimulationOptions sim;
+    std::string pilot = "idle";
+    CLI::App* simulate = app.add_subcommand("simulate", "Play complete headless matches and report on them");
+    simulate->add_option("--matches", sim.matches, "Number of matches")->check(CLI::PositiveNumber);
+    simulate->add_option("--player", pilot, "How the player's top is steered")->check(CLI::IsMember({"idle", "wander"}));
+    simulate->add_option("--max-seconds", sim.maxSeconds, "Game seconds before a match counts as a timeout")
+        ->check(CLI::PositiveNumber);
+    simulate->add_option("--trace", sim.traceFile, "Write positions every 0.1 s of game time as CSV");
+    simulate->add_flag("--json", sim.json, "One JSON object per line");
+    addCommonOptions(*simulate, simOpts);
+
     CLI11_PARSE(app, argc, argv);
+
+    if (simulate->parsed()) {
+        applyCommonOptions(simOpts);
+        sim.seed = simOpts.seed ? *simOpts.seed : engine::Random::seedFromClock();
+        sim.player = pilot == "wander" ? content::PilotMode::Wander : content::PilotMode::Idle;
+        return content::runSimulation(sim, std::cout);
+    }
 
     if (run->parsed()) {
         if (!headless) {

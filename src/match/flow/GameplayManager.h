@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/WeakRef.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ public:
     engine::WeakRef<engine::AudioSource> _Audio;
 
     void CharacterEliminated(const std::string& killed, const std::string& attacker);
+    // Raised by every elimination with (killed, attacker), for observers such as replays and tools.
+    engine::Event<const std::string&, const std::string&> OnCharacterEliminated;
     void Victory();
     void ResetLog();
 
