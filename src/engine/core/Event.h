@@ -42,7 +42,11 @@ public:
     }
 
     void removeAll() {
-        for (auto& l : m_listeners) markRemoved(l);
+        if (m_depth == 0) {
+            m_listeners.clear();
+            return;
+        }
+        for (auto& l : m_listeners) l.removed = true;
     }
 
     bool contains(const void* key) const {

@@ -19,14 +19,16 @@ class Button : public Selectable {
 public:
     Event<> onClick;
 
-    // The operation's result, if any, is ignored. Returns the listener id
-    // (0, logged, for a null target or operation).
-    template <class T, class R>
-    ListenerId bind(T* target, R (T::*operation)()) {
+    // The operation may be inherited; its result, if any, is ignored.
+    // Returns the listener id (0, logged, for a null target or operation).
+    template <class T, class Owner, class R>
+    ListenerId bind(T* target, R (Owner::*operation)()) {
+        static_assert(std::is_base_of_v<Owner, T>, "the operation must belong to the target's class");
         return bindImpl(target, operation);
     }
-    template <class T, class R>
-    ListenerId bind(T* target, R (T::*operation)() const) {
+    template <class T, class Owner, class R>
+    ListenerId bind(T* target, R (Owner::*operation)() const) {
+        static_assert(std::is_base_of_v<Owner, T>, "the operation must belong to the target's class");
         return bindImpl(target, operation);
     }
     // Removes the latest binding to `target`.

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace engine::ui {
 
@@ -35,5 +36,7 @@ float Canvas::scaleFactor() const {
 }
 
 Rect Canvas::rect() const { return {vec2(0), Screen::size() / scaleFactor()}; }
+
+void Canvas::onEnable() { UiEventSystem::get(); }
 
 } // namespace engine::ui

@@ -37,6 +37,9 @@ public:
     // The canvas in canvas pixels: origin at the bottom-left, covering the screen.
     Rect rect() const;
 
+    // Any UI on screen needs the pointer routed into it.
+    void onEnable() override;
+
 private:
     int m_sortOrder = 0;
     CanvasScaleMode m_scaleMode = CanvasScaleMode::ScaleWithScreenSize;

@@ -6,7 +6,7 @@
 // transform local scale (x, y) scales the element and its children about the
 // pivot, so scale tweens work on UI; position and rotation of the transform
 // are not used. An object under a canvas without a RectTransform fills its
-// parent.
+// parent. A VerticalLayoutGroup on the parent overrides the anchors.
 
 #include <string>
 

@@ -42,18 +42,6 @@ bool hitTree(SceneObject& o, const UiGeometry& g, vec2 point, UiHit& hit) {
     return false;
 }
 
-Component* handlerOf(const UiHit& hit) {
-    if (!hit) return nullptr;
-    const SceneObject* root = &hit.canvas->object();
-    for (SceneObject* o = hit.object; o; o = o->parent()) {
-        for (const auto& c : o->components()) {
-            if (c->isAlive() && c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return c.get();
-        }
-        if (o == root) break;
-    }
-    return nullptr;
-}
-
 // Handlers run game code: one that throws is logged and the routing goes on.
 template <class F>
 bool deliver(Component* target, const char* hook, F&& fn) {
@@ -93,7 +81,22 @@ UiHit UiEventSystem::raycast(vec2 position) const {
     return hit;
 }
 
-Component* UiEventSystem::handlerAt(vec2 position) const { return handlerOf(raycast(position)); }
+Component* UiEventSystem::handlerAt(vec2 position) const {
+    const UiHit hit = raycast(position);
+    return hit ? handlerOf(*hit.object) : nullptr;
+}
+
+Component* UiEventSystem::handlerOf(const SceneObject& object) {
+    const Canvas* canvas = rootCanvasOf(object);
+    if (!canvas) return nullptr;
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            if (c->isAlive() && c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return c.get();
+        }
+        if (o == &canvas->object()) break;
+    }
+    return nullptr;
+}
 
 bool UiEventSystem::isPointerOverUi() const {
     for (const Pointer& p : m_pointers) {
@@ -205,7 +208,8 @@ bool UiEventSystem::releasePress(Pointer& p, vec2 delta, bool allowClick) {
     const bool overTarget = allowClick && target.get() && handlerAt(p.position) == target.get();
     const PointerEvent e = eventFor(p.id, p.position, delta, p.pressPosition, p.button);
     deliver(target.get(), "onPointerUp", [&](PointerHandler& h) { h.onPointerUp(e); });
-    const bool clicked = overTarget && deliver(target.get(), "onPointerClick", [&](PointerHandler& h) { h.onPointerClick(e); });
+    const bool clicked =
+        overTarget && deliver(target.get(), "onPointerClick", [&](PointerHandler& h) { h.onPointerClick(e); });
     if (wasDragging) deliver(target.get(), "onEndDrag", [&](PointerHandler& h) { h.onEndDrag(e); });
     return clicked;
 }

@@ -3,7 +3,9 @@
 // moves and releases at screen positions (pixels, origin bottom-left, like
 // Input); by default the system also follows Input's pointer each frame, so a
 // backend or script that feeds Input needs nothing more. Feed one or the
-// other for a given pointer, not both.
+// other for a given pointer, not both. What an input source feeds during
+// Input's poll reaches the UI that frame if Input was created first (the
+// usual case: the backend creates it at start-up), else the next frame.
 //
 // Hit-testing walks the canvases top-most first (highest sort order, then
 // later children first) and stops at the first raycast-target Image under
@@ -13,7 +15,8 @@
 // receives the events; a hit with no handler still swallows the press, which
 // is how a dialog's backdrop blocks the buttons behind it.
 //
-// Typed text goes to the focused InputField.
+// Typed text goes to the focused InputField. Enabling a Canvas creates the
+// service, so any screen with UI gets routing.
 
 #include <deque>
 #include <string_view>
@@ -59,9 +62,13 @@ public:
     UiHit raycast(vec2 position) const;
     // The component that would receive a press at `position`, or null.
     Component* handlerAt(vec2 position) const;
+    // The nearest active PointerHandler on the object or its ancestors, up to
+    // its root canvas: what a press that hits this object goes to.
+    static Component* handlerOf(const SceneObject& object);
     // Whether some UI catches the pointer there, handler or not.
     bool isOverUi(vec2 position) const { return bool(raycast(position)); }
-    // At the pointer's latest position; the first form asks about any real pointer.
+    // At the pointer's latest position; the first form asks about any real
+    // pointer. A full-screen touch area counts as UI like any other image.
     bool isPointerOverUi() const;
     bool isPointerOverUi(int pointerId) const;
     // The press a pointer is holding, or null.

@@ -51,18 +51,17 @@ bool press(std::string_view path) {
     for (const Selectable* s : o->getComponents<Selectable>()) {
         if (!s->isInteractable()) return failPress(path, "not interactable");
     }
+    Component* handler = UiEventSystem::handlerOf(*o);
+    if (!handler) return failPress(path, "nothing handles a press there");
     UiEventSystem& events = UiEventSystem::get();
-    const std::optional<UiGeometry> geometry = geometryOf(*o);
-    const vec2 centre = geometry->screen().center();
+    const vec2 centre = geometryOf(*o)->screen().center();
     const UiHit hit = events.raycast(centre);
-    if (!hit) return failPress(path, "nothing catches the pointer at its centre");
-    if (!hit.object->transform().isChildOf(o->transform())) {
-        if (o->transform().isChildOf(hit.object->transform()))
+    if (events.handlerAt(centre) != handler) {
+        if (!hit) return failPress(path, "nothing catches the pointer at its centre");
+        if (hit.object != o && o->transform().isChildOf(hit.object->transform()))
             return failPress(path, "catches no pointer (no raycast-target image)");
         return failPress(path, "covered by '" + hit.object->name() + "'");
     }
-    Component* handler = events.handlerAt(centre);
-    if (!handler) return failPress(path, "nothing handles a press there");
 
     constexpr int id = UiEventSystem::kSimulatedPointer;
     events.pointerDown(centre, id);

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/OpacityGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine::ui {
 namespace {
@@ -38,7 +39,9 @@ UiGeometry childGeometry(const SceneObject& child, const UiGeometry& parent) {
     const RectTransform* rect = child.getComponent<RectTransform>();
     if (!rect) return parent;
     UiGeometry g;
-    g.local = rect->layoutIn(parent.local);
+    const VerticalLayoutGroup* layout = child.parent() ? child.parent()->getComponent<VerticalLayoutGroup>() : nullptr;
+    const std::optional<Rect> slot = layout && layout->enabled() ? layout->slotOf(child, parent.local) : std::nullopt;
+    g.local = slot ? *slot : rect->layoutIn(parent.local);
     const vec2 localScale(child.transform().localScale());
     const vec2 pivotAt = g.local.min + g.local.size() * rect->pivot();
     // Scaling about the pivot: screen = parent(pivot + s * (p - pivot)).
@@ -70,7 +73,7 @@ std::vector<Canvas*> canvasesInDrawOrder() {
     Engine* engine = Engine::tryGet();
     if (!engine) return canvases;
     for (Scene* scene : engine->scenes().loadedScenes()) {
-        for (std::size_t i = 0; i < scene->rootObjects().size(); ++i) collectCanvases(*scene->rootObjects()[i], canvases);
+        for (const auto& root : scene->rootObjects()) collectCanvases(*root, canvases);
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder() < b->sortOrder(); });

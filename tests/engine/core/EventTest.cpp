@@ -22,8 +22,13 @@ TEST(EventTest, AddInvokeRemoveAndKeys) {
     got.clear();
     e.invoke(2);
     EXPECT_EQ(got, (std::vector<int>{20}));
+    e.add([&](int) {});
+    e.add([&](int) {});
     e.removeAll();
-    EXPECT_TRUE(e.empty());
+    EXPECT_TRUE(e.empty()) << "every listener goes, not every other one";
+    got.clear();
+    e.invoke(3);
+    EXPECT_TRUE(got.empty());
 }
 
 TEST(EventTest, ListenersMayRemoveThemselvesAndOthersDuringInvoke) {

@@ -8,13 +8,17 @@
 namespace uitest {
 namespace {
 
-class PauseMenu : public Component {
+class MenuBase : public Component {
+public:
+    bool Quit() { return ++quits > 0; }
+    int quits = 0;
+};
+
+class PauseMenu : public MenuBase {
 public:
     int resumed = 0;
     void Resume() { ++resumed; }
     int Count() const { return resumed; }
-    bool Quit() { return ++quits > 0; }
-    int quits = 0;
 };
 
 class UiButton : public UiFixture {
@@ -31,7 +35,7 @@ TEST_F(UiButton, RunsABoundComponentOperationAndSkipsItOnceTheTargetIsDestroyed)
     auto* menu = createObject("PauseMenu")->addComponent<PauseMenu>();
     const Component* menuKey = menu; // for unbinding once `menu` dangles
     EXPECT_NE(button->bind(menu, &PauseMenu::Resume), 0u);
-    button->bind(menu, &PauseMenu::Quit);  // a result is ignored
+    button->bind(menu, &PauseMenu::Quit);  // inherited, and its result is ignored
     button->bind(menu, &PauseMenu::Count); // const operations bind too
     tap(kInside);
     EXPECT_EQ(menu->resumed, 1);

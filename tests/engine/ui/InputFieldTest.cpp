@@ -25,6 +25,8 @@ protected:
         field->onValueChanged.add([this](const std::string& t) { changes.push_back(t); });
         field->onEndEdit.add([this](const std::string& t) { ends.push_back(t); });
     }
+    // Shutting the engine down ends a focused edit, after our vectors are gone.
+    void TearDown() override { events.setFocus(nullptr); }
 };
 
 TEST_F(UiInputField, TypingNeedsFocusAndShowsTheTextLiterally) {

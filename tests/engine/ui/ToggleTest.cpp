@@ -47,7 +47,8 @@ TEST_F(UiToggle, AGroupKeepsExactlyOneOn) {
 
     tap(centreOf(0));
     tap(centreOf(100));
-    EXPECT_EQ(changes, (std::vector<std::string>{"Easy=on", "Easy=off", "Normal=on"})) << "the old choice goes off first";
+    EXPECT_EQ(changes, (std::vector<std::string>{"Easy=on", "Easy=off", "Normal=on"}))
+        << "the old choice goes off first";
     EXPECT_EQ(group->activeToggles(), std::vector<Toggle*>{normal});
     EXPECT_FALSE(easy->graphic()->enabled());
 

@@ -61,7 +61,8 @@ TEST_F(UiHitTesting, ADialogBlocksTheButtonBehindUnlessItLetsThePointerThrough) 
         {"group alpha 0", [](SceneObject* d) { d->addComponent<OpacityGroup>()->setAlpha(0); }, true},
         {"group not blocking", [](SceneObject* d) { d->addComponent<OpacityGroup>()->setBlocksRaycasts(false); }, true},
         {"group faded but blocking", [](SceneObject* d) { d->addComponent<OpacityGroup>()->setAlpha(0.1f); }, false},
-        {"group not interactable", [](SceneObject* d) { d->addComponent<OpacityGroup>()->setInteractable(false); }, false},
+        {"group not interactable",
+         [](SceneObject* d) { d->addComponent<OpacityGroup>()->setInteractable(false); }, false},
         {"disabled group", [](SceneObject* d) {
              auto* g = d->addComponent<OpacityGroup>();
              g->setAlpha(0);
@@ -219,6 +220,27 @@ TEST_F(UiPointerRouting, FollowsInputsPointer) {
     input.setPointer({250, 50}, true);
     engine.step();
     EXPECT_EQ(presses().size(), 3u);
+}
+
+class UiWiring : public enginetest::EngineFixture {};
+
+TEST_F(UiWiring, ACanvasBringsTheEventSystemSoInputReachesButtons) {
+    Input& input = Input::get();
+    EXPECT_EQ(UiEventSystem::find(), nullptr);
+    SceneObject* canvas = createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    ASSERT_NE(UiEventSystem::find(), nullptr);
+    SceneObject* play = createUiObject("Play", canvas);
+    play->getComponent<RectTransform>()->stretchToParent();
+    play->addComponent<Image>();
+    int clicks = 0;
+    play->addComponent<Button>()->onClick.add([&] { ++clicks; });
+
+    input.setPointer({10, 10}, true);
+    engine.step();
+    input.setPointer({10, 10}, false);
+    engine.step();
+    EXPECT_EQ(clicks, 1);
 }
 
 class Fragile : public Component, public PointerHandler {
