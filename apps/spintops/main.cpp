@@ -11,6 +11,8 @@
 #include "backend/null/NullBackend.h"
 #include "content/scenes/BootScene.h"
 #include "content/sim/MatchSimulation.h"
+#include "shell/settings/PFMSettings.h"
+#include "shell/tools/SaveTool.h"
 #include "engine/Engine.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/DataFolder.h"
@@ -83,7 +85,19 @@ int main(int argc, char** argv) {
     simulate->add_flag("--json", sim.json, "One JSON object per line");
     addCommonOptions(*simulate, simOpts);
 
+    std::string saveDir;
+    CLI::App* save = app.add_subcommand("save", "Look at or reset the stored progress");
+    save->require_subcommand(1);
+    CLI::App* saveShow = save->add_subcommand("show", "Print the stored progress as JSON");
+    CLI::App* saveReset = save->add_subcommand("reset", "Reset the stored progress to a fresh start");
+    for (CLI::App* c : {saveShow, saveReset}) c->add_option("--data-dir", saveDir, "Folder for saves and preferences");
+
     CLI11_PARSE(app, argc, argv);
+
+    if (save->parsed()) {
+        if (!saveDir.empty()) engine::DataFolder::setPath(saveDir);
+        return saveShow->parsed() ? shell::saveShow(std::cout) : shell::saveReset(std::cout);
+    }
 
     if (simulate->parsed()) {
         applyCommonOptions(simOpts);

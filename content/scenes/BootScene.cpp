@@ -6,6 +6,7 @@
 #include "content/scenes/GamePlayScene.h"
 #include "content/templates/TopTemplates.h"
 #include "engine/core/Objects.h"
+#include "shell/settings/PFMSettings.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
 
@@ -33,6 +34,8 @@ private:
 } // namespace
 
 void registerScenes(engine::SceneManager& scenes) {
+    // The kit settings become the shared project state before anything loads or saves progress.
+    shell::PFMSettings::OverrideSharedData();
     registerLayers();
     registerTopTemplates();
     scenes.registerScene(kGamePlayScene, buildGamePlayScene);

@@ -152,7 +152,7 @@ void buildGamePlayScene(Scene&) {
     MatchHud hud = buildMatchHud(gameplay);
 
     // The level controller comes first so the match finds it when it reports.
-    auto* level = node(gameplay, "LevelController")->addComponent<playframe::PFM_GamePlay>();
+    auto* level = node(gameplay, "LevelController")->addComponent<shell::PFM_GamePlay>();
     level->EnableScoring = true;
     level->ScorePanel = hud.scorePanel;
     level->ScoreText = hud.scoreText;

@@ -66,7 +66,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     r.result = "timeout";
 
     Random::seed(seed);
-    playframe::GameManager::ResetInstance();
+    shell::GameManager::ResetInstance();
     Engine engine;
     backend::NullBackend presenter(engine);
     registerScenes(engine.scenes());

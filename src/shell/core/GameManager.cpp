@@ -5,8 +5,10 @@
 #include "engine/core/Objects.h"
 #include "engine/platform/Log.h"
 #include "shell/gameplay/PFM_GamePlay.h"
+#include "shell/save/PFM_SaveSystem.h"
+#include "shell/save/SaveData.h"
 
-namespace playframe {
+namespace shell {
 namespace {
 std::unique_ptr<GameManager>& instanceSlot() {
     static std::unique_ptr<GameManager> instance;
@@ -44,6 +46,11 @@ void GameManager::CreateGameObjects() {
 }
 
 void GameManager::InitializeGame() {
+    // Once per process: the shared progress record, loaded from the save file.
+    if (!SaveData::Instance) {
+        SaveData::Instance = std::make_shared<SaveData>();
+        PFM_SaveSystem::LoadProgress();
+    }
     if (!OnGameInitialized.empty()) OnGameInitialized.invoke();
 }
 
@@ -87,4 +94,4 @@ void GameManager::UpdateRewards(int RewardAmount) {
     if (PFM_GamePlay* gc = levelOrLog("UpdateRewards")) gc->OverrideRewardsValue(RewardAmount);
 }
 
-} // namespace playframe
+} // namespace shell

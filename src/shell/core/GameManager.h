@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/WeakRef.h"
 
-namespace playframe {
+namespace shell {
 
 class PFM_GamePlay;
 
@@ -53,4 +53,4 @@ private:
     PFM_GamePlay* levelOrLog(const char* operation);
 };
 
-} // namespace playframe
+} // namespace shell

@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "shell/core/GameManager.h"
 
-namespace playframe {
+namespace shell {
 
 void PFM_GamePlay::onEnable() {
     GameEnded = false;
@@ -43,4 +43,4 @@ void PFM_GamePlay::GameLoose() {
     OnLevelEnded.invoke();
 }
 
-} // namespace playframe
+} // namespace shell

@@ -13,7 +13,7 @@ namespace engine::ui {
 class Text;
 }
 
-namespace playframe {
+namespace shell {
 
 class PFM_GamePlay : public engine::Component {
 public:
@@ -41,4 +41,4 @@ public:
     void onEnable() override;
 };
 
-} // namespace playframe
+} // namespace shell

@@ -1,0 +1,26 @@
+#pragma once
+// Where the publisher's services and the stores live. Addresses are settings,
+// not code: a build, a test or the command line (for example to point the
+// game at the local project service) replaces them before first use.
+
+#include <string>
+
+namespace shared {
+
+struct ServiceSettings {
+    // Base addresses, scheme included, no trailing slash.
+    std::string CoreUrl = "https://core.veltogames.example";
+    std::string ApiUrl = "https://api.veltogames.example";
+    std::string ToolsUrl = "https://tools.veltogames.example";
+    // Store hosts; each store link adds its own scheme and path.
+    std::string GooglePlayHost = "play.google.com";
+    std::string AppStoreHost = "apps.apple.com";
+    std::string AmazonStoreHost = "www.amazon.com";
+
+    static const ServiceSettings& Current();
+    static void Override(ServiceSettings settings);
+    // Back to the built-in defaults.
+    static void Reset();
+};
+
+} // namespace shared

@@ -1,0 +1,24 @@
+#include "shell/save/SaveData.h"
+
+#include <utility>
+
+namespace shell {
+
+SaveData::SaveData(int lastPlayer, int level, int coins, int highScore, std::vector<PlayerData> playersData,
+                   int counter, int conditionalCounter)
+    : Level(level),
+      Coins(coins),
+      HighScore(highScore),
+      LastPlayer(lastPlayer),
+      PlayersData(std::move(playersData)),
+      VeltoAdsCounter(counter),
+      VeltoAdsConditionalCounter(conditionalCounter) {}
+
+SaveData SaveData::SaveObjectCreator() {
+    if (!Instance) return SaveData{};
+    const SaveData& s = *Instance;
+    return SaveData(s.LastPlayer, s.Level, s.Coins, s.HighScore, s.PlayersData, s.VeltoAdsCounter,
+                    s.VeltoAdsConditionalCounter);
+}
+
+} // namespace shell
