@@ -50,7 +50,7 @@ TEST_F(CharacterTest, JoystickAtRestKeepsHeadingAndTurningWaitsForAutoMove) {
 }
 
 TEST_F(CharacterTest, BotsNeverWearThePlayersSkin) {
-    playframe::GameManager::Instance()->CurrentPlayer = 2;
+    shell::GameManager::Instance()->CurrentPlayer = 2;
     std::vector<CharacterBot*> bots;
     for (int i = 0; i < 40; ++i) bots.push_back(spawnBot("B" + std::to_string(i), {float(i) * 3, 50, 0}));
     engine.step();
@@ -67,7 +67,7 @@ TEST_F(CharacterTest, SingleSkinBotTakesThatSkinInsteadOfLoopingForever) {
     CharacterBot* b = spawnBot("Lonely", {0, 50, 0});
     SceneObject* skins = b->SkinsObj.get();
     while (skins->transform().childCount() > 1) destroyImmediate(&skins->transform().child(1)->object());
-    playframe::GameManager::Instance()->CurrentPlayer = 0;
+    shell::GameManager::Instance()->CurrentPlayer = 0;
     engine.step();
     EXPECT_EQ(b->skinIndex(), 0);
 }
@@ -82,7 +82,7 @@ TEST_F(CharacterTest, CreditedKillGrowsTheAttackerAndScoresForThePlayer) {
 
     bot->KillCharacter(false);
     engine.step();
-    EXPECT_EQ(playframe::GameManager::Instance()->Score, 1);
+    EXPECT_EQ(shell::GameManager::Instance()->Score, 1);
     EXPECT_EQ(player->Kills, 1);
     EXPECT_FLOAT_EQ(player->m_RB->mass(), 1.25f);
     engine.runFor(1.1);
@@ -102,14 +102,14 @@ TEST_F(CharacterTest, CreditedKillGrowsTheAttackerAndScoresForThePlayer) {
     engine.step();
     bot->KillCharacter(false);
     EXPECT_EQ(m.kills->text(), "<color=red>SOLO</color> ELIMINATED <color=red>ITSELF</color> !");
-    EXPECT_EQ(playframe::GameManager::Instance()->Score, 1) << "a self-elimination credits nobody";
+    EXPECT_EQ(shell::GameManager::Instance()->Score, 1) << "a self-elimination credits nobody";
     bot->KillCharacter(false);
     EXPECT_EQ(m.characters->Characters.size(), 1u) << "a second elimination changes nothing";
 }
 
 TEST_F(CharacterTest, PlayersOwnEliminationEndsTheLevelAsLostAndTheBodyTumbles) {
     SceneObject* levelObj = createObject("Level");
-    auto* level = levelObj->addComponent<playframe::PFM_GamePlay>();
+    auto* level = levelObj->addComponent<shell::PFM_GamePlay>();
     int ended = 0;
     level->OnLevelEnded.add([&] { ++ended; });
     addFloor();

@@ -25,13 +25,20 @@ protected:
 // until one top is left (or the time runs out).
 TEST_F(GamePlaySceneTest, MatchPlaysItselfToASingleSurvivor) {
     for (std::uint64_t seed : {1u, 2u, 3u}) {
-        playframe::GameManager::ResetInstance();
+        shell::GameManager::ResetInstance();
         load(seed);
         engine.runFor(5);
         CharacterManager* cm = CharacterManager::Instance();
         ASSERT_NE(cm, nullptr);
         EXPECT_EQ(cm->Characters.size(), 10u) << "seed " << seed;
-        const bool finished = engine.runUntil([&] { return cm->Characters.size() <= 1; }, 600);
+        // The level controller slows the world behind its result dialogue once the
+        // player is out; keep the bots at full speed so their fight can end.
+        const bool finished = engine.runUntil(
+            [&] {
+                Time::setTimeScale(1);
+                return cm->Characters.size() <= 1;
+            },
+            600);
         EXPECT_TRUE(finished) << "seed " << seed << ": " << cm->Characters.size() << " left";
         if (!finished) continue;
         ASSERT_EQ(cm->Characters.size(), 1u);

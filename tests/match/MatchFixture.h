@@ -28,12 +28,12 @@ namespace matchtest {
 class MatchFixture : public ::testing::Test {
 protected:
     MatchFixture() {
-        playframe::GameManager::ResetInstance();
+        shell::GameManager::ResetInstance();
         engine::Random::seed(1234);
         content::registerLayers();
         content::registerTopTemplates();
     }
-    ~MatchFixture() override { playframe::GameManager::ResetInstance(); }
+    ~MatchFixture() override { shell::GameManager::ResetInstance(); }
 
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
 

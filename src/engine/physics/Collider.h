@@ -2,7 +2,9 @@
 // Base of the collider components. A collider belongs to the enabled
 // RigidBody on its own object or its nearest ancestor (several colliders make
 // one compound body); without one it is static, and game code may still move
-// it. The object's layer (SceneObject::layer()) and scale apply to it.
+// it. The object's scale applies to it, and its layer (SceneObject::layer())
+// decides what rays see it; whom it touches goes by the layer of its body's
+// object when it has a body (one body, one entry in the layer matrix).
 // Enabled and active means in the simulation; disabling removes it at once.
 
 #include "engine/core/Component.h"

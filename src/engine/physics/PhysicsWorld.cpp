@@ -805,7 +805,9 @@ void PhysicsWorld::Impl::deliverEvents() {
         return c.m_slot && c.m_slot->owner ? &c.m_slot->owner->rb->object() : nullptr;
     };
     // Callbacks may add or remove anything: each event re-checks both colliders.
-    for (Event& e : events) {
+    std::vector<Event> pending;
+    pending.swap(events);
+    for (Event& e : pending) {
         Collider* lo = e.lo.get();
         Collider* hi = e.hi.get();
         if (!lo || !hi || !lo->inSimulation() || !hi->inSimulation()) continue;
@@ -828,7 +830,8 @@ void PhysicsWorld::Impl::deliverEvents() {
             break;
         }
     }
-    events.clear();
+    pending.clear();
+    if (events.empty()) events.swap(pending); // keep the capacity
 }
 
 void PhysicsWorld::Impl::refreshLayerMasks() {
@@ -843,7 +846,8 @@ bool PhysicsWorld::Impl::castRay(vec3 origin, vec3 direction, float maxDistance,
                                  btVector3& to) {
     flush();
     const float len = glm::length(direction);
-    if (!(len > 1e-6f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
+    const bool finiteOrigin = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
+    if (!(len > 1e-6f) || !(maxDistance > 0) || !std::isfinite(len) || !finiteOrigin) return false;
     const float distance = std::min(maxDistance, Physics::kMaxRayDistance);
     from = bt(origin);
     to = bt(origin + direction / len * distance);

@@ -47,12 +47,12 @@ public:
     std::vector<RaycastHit> raycastAll(vec3 origin, vec3 direction, float maxDistance, LayerMask mask,
                                        bool hitTriggers = false, const SceneObject* ignore = nullptr);
 
+    // Bodies and colliders taking part in the simulation.
     int bodyCount() const;
     int colliderCount() const;
 
-    struct Impl;
-
 private:
+    struct Impl;
     friend class RigidBody;
     friend class Collider;
     void addBody(RigidBody& body);

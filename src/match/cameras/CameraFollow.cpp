@@ -30,7 +30,7 @@ void CameraFollow::SetBasePosition() {
     ReInit();
     if (CharacterManager* cm = CharacterManager::Instance()) {
         cm->CleanUpScene();
-        playframe::GameManager::Instance()->UpdatePlayers(0);
+        shell::GameManager::Instance()->UpdatePlayers(0);
     }
     if (GameplayManager* gm = GameplayManager::Instance()) gm->ResetLog();
 }

@@ -39,7 +39,7 @@ void CharacterBase::InitCharacter() {
         }
     }
 
-    const int playerSkin = playframe::GameManager::Instance()->CurrentPlayer;
+    const int playerSkin = shell::GameManager::Instance()->CurrentPlayer;
     const int count = int(Skins.size());
     int index = playerSkin;
     if (CharacterType != CharacterTypes::Player) {
@@ -117,14 +117,14 @@ void CharacterBase::KillCharacter(bool instant) {
         if (gm) gm->CharacterEliminated(object().name(), attacker->name());
         if (auto* other = attacker->getComponent<CharacterBase>()) {
             other->ReceiveKill();
-            if (other->CharacterType == CharacterTypes::Player) playframe::GameManager::Instance()->UpdateScore(1);
+            if (other->CharacterType == CharacterTypes::Player) shell::GameManager::Instance()->UpdateScore(1);
         }
     } else if (gm) {
         gm->CharacterEliminated(object().name(), "");
     }
 
     if (CharacterType == CharacterTypes::Player) {
-        if (auto* gc = playframe::GameManager::Instance()->GC.get()) {
+        if (auto* gc = shell::GameManager::Instance()->GC.get()) {
             gc->GameLoose();
         } else {
             Log::warning("The player was eliminated but no level controller is running");

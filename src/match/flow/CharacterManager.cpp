@@ -106,7 +106,7 @@ Routine CharacterManager::SpawnAI() {
             log->setText("<color=#C2493BFF>" + name + "</color> JOINED (" + std::to_string(i) + "/" +
                          std::to_string(AICount) + ")");
         }
-        playframe::GameManager::Instance()->UpdatePlayers(int(Characters.size()));
+        shell::GameManager::Instance()->UpdatePlayers(int(Characters.size()));
         co_await WaitForSeconds(Random::range(0.3f, 0.6f));
     }
     if (ui::Text* log = LogField.get()) log->setText("<color=#C2493BFF>LOBBY FULL !</color>");
@@ -117,11 +117,11 @@ void CharacterManager::AddToManager(CharacterBase* c) { Characters.emplace_back(
 void CharacterManager::RemoveFromManager(CharacterBase* c) {
     auto it = std::find_if(Characters.begin(), Characters.end(), [&](const auto& r) { return r.get() == c; });
     if (it != Characters.end()) Characters.erase(it);
-    playframe::GameManager::Instance()->UpdatePlayers(int(Characters.size()) - 1);
+    shell::GameManager::Instance()->UpdatePlayers(int(Characters.size()) - 1);
     if (Characters.size() == 1) {
         if (cineCameraController* ctrl = cineCameraController::instance()) ctrl->GameWinState();
         if (CharacterBase* last = Characters.front().get()) last->ActivateConfetti();
-        playframe::GameManager::Instance()->GameWin();
+        shell::GameManager::Instance()->GameWin();
     }
 }
 

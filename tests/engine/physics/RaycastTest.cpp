@@ -1,5 +1,8 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CylinderCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
@@ -37,6 +40,46 @@ TEST_F(RaycastTest, ClosestHitReportsPointNormalDistanceAndOwner) {
     EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << "the ball's top, not the floor behind it";
 
     EXPECT_FALSE(Physics::raycast({0, 5, 0}, vec3(0), 10, LayerMask::everything(), hit)) << "no direction";
+}
+
+TEST_F(RaycastTest, EachShapeIsWhereItsGeometrySaysUnderScaleAndCentre) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject*)> add;
+        vec3 scale;
+        vec2 at;         // x and z of the downward ray
+        float expectedY; // the surface it meets
+    };
+    const Case cases[] = {
+        {"box", [](SceneObject* o) { o->addComponent<BoxCollider>(vec3(2, 1, 4)); }, vec3(1), {0.9f, 1.9f}, 0.5f},
+        {"box scaled", [](SceneObject* o) { o->addComponent<BoxCollider>(vec3(2, 1, 4)); }, vec3(1, 3, 1), {0.9f, 0}, 1.5f},
+        {"box, just outside", [](SceneObject* o) { o->addComponent<BoxCollider>(vec3(2, 1, 4)); }, vec3(1), {1.1f, 0}, -1},
+        {"sphere scaled", [](SceneObject* o) { o->addComponent<SphereCollider>(0.5f); }, vec3(2), {0, 0}, 1.0f},
+        // Through a cap: 0.15 past the cap's centre, a radius-0.25 sphere stands 0.2 high.
+        {"capsule along x", [](SceneObject* o) { o->addComponent<CapsuleCollider>(0.25f, 2.0f, Axis::X); }, vec3(1),
+         {0.9f, 0}, 0.2f},
+        {"capsule along z", [](SceneObject* o) { o->addComponent<CapsuleCollider>(0.25f, 2.0f, Axis::Z); }, vec3(1),
+         {0, 0.9f}, 0.2f},
+        {"capsule along z, beside it", [](SceneObject* o) { o->addComponent<CapsuleCollider>(0.25f, 2.0f, Axis::Z); },
+         vec3(1), {0.9f, 0}, -1},
+        {"cylinder off centre",
+         [](SceneObject* o) { o->addComponent<CylinderCollider>(0.5f, 0.6f, vec3(0, 1, 0)); }, vec3(1), {0.4f, 0}, 1.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* o = createObject("Shape");
+        o->transform().setLocalScale(c.scale);
+        c.add(o);
+        RaycastHit hit;
+        const bool got = Physics::raycast({c.at.x, 5, c.at.y}, kDown, 10, LayerMask::everything(), hit);
+        if (c.expectedY < 0) {
+            EXPECT_FALSE(got);
+        } else {
+            ASSERT_TRUE(got);
+            EXPECT_NEAR(hit.point.y, c.expectedY, 2e-3f);
+        }
+        destroyImmediate(o);
+    }
 }
 
 TEST_F(RaycastTest, LayerMaskMaxDistanceAndTriggerFlagFilter) {

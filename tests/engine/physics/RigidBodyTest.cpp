@@ -227,6 +227,26 @@ TEST_F(RigidBodyTest, DisablingRemovesAtOnceAndReEnablingStartsAtTheTransform) {
     EXPECT_EQ(physics().colliderCount(), 1) << "only the floor is left";
 }
 
+TEST_F(RigidBodyTest, SleepingBodiesWakeWhenSomethingChanges) {
+    SceneObject* f = floor();
+    RigidBody* ball = sphereBody("Ball", {0, 0.5f, 0});
+    engine.runFor(3.0);
+    ASSERT_TRUE(ball->isSleeping()) << "at rest long enough";
+
+    // The floor moved away by game code: the ball must not hang in the air.
+    f->transform().setPosition({0, -2.5f, 0});
+    engine.runFor(1.5);
+    EXPECT_NEAR(ball->transform().position().y, -1.5f, 0.02f);
+
+    ball->sleep();
+    physicsStep();
+    EXPECT_TRUE(ball->isSleeping());
+    ball->addForce({0, 5, 0}, ForceMode::VelocityChange);
+    physicsStep();
+    EXPECT_FALSE(ball->isSleeping()) << "a push wakes it";
+    EXPECT_GT(ball->velocity().y, 4.0f);
+}
+
 TEST_F(RigidBodyTest, DragDampsEachStep) {
     RigidBody* rb = floatingBox("Box", {0, 5, 0});
     rb->setDrag(2);
