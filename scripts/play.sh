@@ -17,4 +17,5 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 else
   echo "This build has no window yet: running the game headless."
 fi
-exec "$bin" run --headless --seconds 60 "$@"
+echo "Playing three matches on the virtual clock; each line is one match:"
+exec "$bin" simulate --matches 3 --player wander "$@"
