@@ -2,6 +2,8 @@
 // in later builds, in a window, and as simulations).
 
 #include <cstdint>
+#include <filesystem>
+#include <stdlib.h>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -100,10 +102,22 @@ int main(int argc, char** argv) {
     }
 
     if (simulate->parsed()) {
+        // Without --data-dir a run plays on a fresh save of its own, so it is
+        // reproducible and leaves the player's progress alone.
+        std::string scratch;
+        if (simOpts.dataDir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "spintops-sim-XXXXXX").string();
+            if (::mkdtemp(pattern.data())) scratch = simOpts.dataDir = pattern;
+        }
         applyCommonOptions(simOpts);
         sim.seed = simOpts.seed ? *simOpts.seed : engine::Random::seedFromClock();
         sim.player = pilot == "wander" ? content::PilotMode::Wander : content::PilotMode::Idle;
-        return content::runSimulation(sim, std::cout);
+        const int rc = content::runSimulation(sim, std::cout);
+        if (!scratch.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch, ec);
+        }
+        return rc;
     }
 
     if (run->parsed()) {

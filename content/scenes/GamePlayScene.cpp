@@ -6,6 +6,7 @@
 #include "content/audio/Clips.h"
 #include "content/components/ActivateOnStart.h"
 #include "content/data/BotNames.h"
+#include "content/scenes/LevelUi.h"
 #include "content/scenes/MatchHud.h"
 #include "content/templates/TopTemplates.h"
 #include "engine/animation/Animator.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Renderers.h"
 #include "engine/resources/Resources.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/cameras/cineCameraController.h"
@@ -23,6 +25,7 @@
 #include "match/hazard/ExplosionEvent.h"
 #include "match/hazard/ExplosionManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
+#include "shell/settings/PFMSettings.h"
 
 namespace content {
 
@@ -30,6 +33,12 @@ using namespace engine;
 using namespace match;
 
 namespace {
+
+// The level's end: coins per level number on a win (the base amount on a
+// loss), the pause before the result dialogue, the revive offer's seconds.
+constexpr int kLevelRewardCoins = 10;
+constexpr float kLevelEndDelay = 2.0f;
+constexpr int kReviveCountdown = 5;
 
 SceneObject* node(SceneObject* parent, const char* name, vec3 pos = vec3(0)) {
     SceneObject* o = createObject(name, parent);
@@ -142,6 +151,9 @@ void buildHazard(SceneObject* parent) {
 } // namespace
 
 void buildGamePlayScene(Scene&) {
+    // A level left from its result or pause screen would reload at that
+    // screen's slow time scale; the kit's scene flow will own this step.
+    Time::setTimeScale(shell::PFMSettings::GetDefaultTimeScale());
     buildEnvironment();
     Cameras cams = buildCameras();
     node(nullptr, "Joystick")->addComponent<Joystick>();
@@ -154,6 +166,14 @@ void buildGamePlayScene(Scene&) {
     // The level controller comes first so the match finds it when it reports.
     auto* level = node(gameplay, "LevelController")->addComponent<shell::PFM_GamePlay>();
     level->EnableScoring = true;
+    level->EnableRewardSystem = true;
+    level->GameReward.RewardType = shared::CurrencyTypes::Coins;
+    level->GameReward.BaseAmount = kLevelRewardCoins;
+    level->GameReward.MultiplierCondition = shared::RewardMultipliers::Level;
+    level->GameWinDelay = kLevelEndDelay;
+    level->GameLooseDelay = kLevelEndDelay;
+    level->EnableReviveSystem = true;
+    level->ReviveCountdown = kReviveCountdown;
     level->ScorePanel = hud.scorePanel;
     level->ScoreText = hud.scoreText;
     level->RemainingPlayersText = hud.playersText;
@@ -166,6 +186,7 @@ void buildGamePlayScene(Scene&) {
     level->OnLevelLeaving.add([] {
         if (CharacterManager* cm = CharacterManager::Instance()) cm->EndCharacters();
     });
+    buildLevelUi(gameplay, *level);
 
 
     SceneObject* match = node(gameplay, "Match");
@@ -178,6 +199,9 @@ void buildGamePlayScene(Scene&) {
     characters->AICount = tuning::kBotCount;
     characters->LogField = hud.lobbyLog;
     characters->virtualCameraFollow = cams.follow;
+
+    // The player's slot is the match itself, which spawns the player's top in its lobby.
+    level->Players.push_back({match});
 
     auto* flow = match->addComponent<GameplayManager>();
     flow->StartupObject = hud.countdownPanel;

@@ -25,6 +25,8 @@
 #include "match/flow/CharacterManager.h"
 #include "match/flow/GameplayManager.h"
 #include "shell/core/GameManager.h"
+#include "shell/gameplay/PFM_GamePlay.h"
+#include "shell/save/SaveData.h"
 
 namespace content {
 
@@ -49,6 +51,21 @@ int nearestSpawn(vec3 p) {
         }
     }
     return best;
+}
+
+enum class Shown { None, Win, Loss };
+
+// Which result dialogue of the running level is open.
+Shown resultShown() {
+    shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get();
+    if (!level) return Shown::None;
+    auto open = [](const WeakRef<SceneObject>& dialogue) {
+        SceneObject* d = dialogue.get();
+        return d && d->activeInHierarchy();
+    };
+    if (open(level->GameWinDialogue)) return Shown::Win;
+    if (open(level->GameLooseDialogue)) return Shown::Loss;
+    return Shown::None;
 }
 
 std::string fixed(double v, int decimals = 2) {
@@ -76,12 +93,6 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
 
     if (options.player == PilotMode::Wander) createObject("Autopilot")->addComponent<Autopilot>();
     if (auto* env = match::EnvironmentManager::instance()) r.arena = env->arenaIndex;
-    // The arena collects its spawn points when it first runs, so count them then.
-    auto spawnCount = [] {
-        auto* env = match::EnvironmentManager::instance();
-        auto* arena = env ? env->activeArena() : nullptr;
-        return arena ? arena->spawnPositions.size() : std::size_t(0);
-    };
 
     std::map<const SceneObject*, int> spawnOf;
     bool playerOut = false;
@@ -120,25 +131,30 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
                     }
                 }
             }
-            // Finished once every spawn point has had its top and one top is left.
-            const std::size_t spawns = spawnCount();
-            return spawns > 1 && spawnOf.size() >= spawns && m->Characters.size() <= 1;
+            return resultShown() != Shown::None;
         },
         options.maxSeconds);
 
     r.duration = Time::time() - start;
     match::CharacterManager* m = cm();
-    if (auto* player = m ? m->player.get() : nullptr) {
-        if (auto* base = player->getComponent<match::CharacterBase>()) r.playerKills = base->Kills;
-    }
-    if (finished && m && !m->Characters.empty()) {
+    // The level's score counts the player's credited kills; the player's own
+    // component is gone two seconds after its elimination.
+    r.playerKills = shell::GameManager::Instance()->Score;
+    if (finished) r.result = resultShown() == Shown::Win ? "win" : "loss";
+    if (m && m->Characters.size() == 1) {
         match::CharacterBase* winner = m->Characters.front().get();
-        r.result = "finished";
         r.winner = winner ? winner->object().name() : "";
         r.winnerSpawn = winner && spawnOf.count(&winner->object()) ? spawnOf[&winner->object()] : -1;
-        if (!playerOut) r.playerPlace = 1;
+    }
+    if (r.result == "win") {
+        r.playerPlace = 1;
     } else if (!playerOut) {
         r.playerPlace = m ? int(m->Characters.size()) : 0;
+    }
+    if (shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get()) r.reward = level->rewardAmount;
+    if (const shell::SaveData* save = shell::SaveData::Instance.get()) {
+        r.savedLevel = save->Level;
+        r.savedCoins = save->Coins;
     }
     return r;
 }
@@ -146,13 +162,15 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
 std::string summaryLine(const MatchResult& r) {
     std::ostringstream s;
     s << "match " << r.match << " (seed " << r.seed << ", arena " << r.arena << "): ";
-    if (r.result == "finished") {
-        s << r.winner << " won after " << fixed(r.duration) << " s";
-    } else {
+    if (r.result == "timeout") {
         s << "timeout after " << fixed(r.duration) << " s";
+    } else {
+        s << "player " << (r.result == "win" ? "won" : "lost") << " after " << fixed(r.duration) << " s";
+        if (!r.winner.empty() && r.result != "win") s << " (" << r.winner << " won)";
     }
     s << "; player place " << r.playerPlace << ", " << r.playerKills << (r.playerKills == 1 ? " kill" : " kills")
-      << ", " << r.eliminations.size() << " eliminations";
+      << ", " << r.eliminations.size() << " eliminations; reward " << r.reward << " coins, saved level "
+      << r.savedLevel << ", " << r.savedCoins << " coins";
     return s.str();
 }
 
@@ -166,6 +184,9 @@ std::string summaryJson(const MatchResult& r) {
     j["result"] = r.result;
     j["player_place"] = r.playerPlace;
     j["player_kills"] = r.playerKills;
+    j["reward"] = r.reward;
+    j["saved_level"] = r.savedLevel;
+    j["saved_coins"] = r.savedCoins;
     auto& list = j["eliminations"] = nlohmann::ordered_json::array();
     for (const auto& e : r.eliminations) {
         nlohmann::ordered_json item;

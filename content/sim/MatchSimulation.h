@@ -1,6 +1,8 @@
 #pragma once
-// Complete headless matches of the real gameplay scene on the virtual clock,
-// with a summary per match and an aggregate over a run.
+// Complete headless levels of the real gameplay scene on the virtual clock,
+// with a summary per level and an aggregate over a run. A level is over once
+// its result dialogue is shown. The levels of one run play on one save
+// record, in the data folder, as one player's consecutive levels would.
 
 #include <cstdint>
 #include <iosfwd>
@@ -32,15 +34,18 @@ struct MatchResult {
     std::uint64_t seed = 0;
     int arena = 0;
     double duration = 0;
-    std::string winner;       // empty on a timeout
-    std::string result;       // "finished" or "timeout"
+    std::string winner;       // the last top standing; empty while more than one was left
+    std::string result;       // the player's level: "win", "loss" or "timeout"
     int playerPlace = 0;      // 1 = won
     int playerKills = 0;
-    int winnerSpawn = -1;     // spawn index of the winner, -1 on a timeout
+    int winnerSpawn = -1;     // spawn index of the winner, -1 without one
+    int reward = 0;           // coins the level paid
+    int savedLevel = 0;       // the save record once the level is over
+    int savedCoins = 0;
     std::vector<Elimination> eliminations;
 };
 
-// One match with its own seed; `trace` (may be null) receives CSV rows.
+// One level with its own seed; `trace` (may be null) receives CSV rows.
 MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& options, std::ostream* trace);
 
 std::string summaryLine(const MatchResult& r);

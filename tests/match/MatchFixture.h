@@ -14,7 +14,10 @@
 #include "engine/core/Objects.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/TempFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "match/arena/ArenaScript.h"
@@ -22,11 +25,28 @@
 #include "match/flow/CharacterManager.h"
 #include "match/flow/GameplayManager.h"
 #include "shell/core/GameManager.h"
+#include "shell/save/SaveData.h"
 
 namespace matchtest {
 
+// Saves and preferences go to a folder of the test's own, set before the
+// engine exists and kept until after it has shut down (it writes on shutdown).
+struct TestDataFolder {
+    engine::test::TempFolder folder;
+    TestDataFolder() {
+        engine::DataFolder::setPath(folder.path());
+        engine::Preferences::reload();
+        shell::SaveData::Instance.reset();
+    }
+    ~TestDataFolder() {
+        shell::SaveData::Instance.reset();
+        engine::DataFolder::setPath({});
+    }
+};
+
 class MatchFixture : public ::testing::Test {
 protected:
+    TestDataFolder dataFolder;
     MatchFixture() {
         shell::GameManager::ResetInstance();
         engine::Random::seed(1234);

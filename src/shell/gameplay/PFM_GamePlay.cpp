@@ -2,45 +2,284 @@
 
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/Random.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shared/SharedUtils.h"
+#include "shell/ads/AdsManager.h"
 #include "shell/core/GameManager.h"
+#include "shell/save/PFM_SaveSystem.h"
+#include "shell/save/SaveData.h"
+#include "shell/settings/PFMSettings.h"
 
 namespace shell {
 
-void PFM_GamePlay::onEnable() {
-    GameEnded = false;
-    GameManager::Instance()->Score = 0;
-    GameManager::Instance()->InitializeGC();
-    if (engine::SceneObject* p = ScorePanel.get()) p->setActive(EnableScoring);
-    UpdateScore();
+using engine::SceneObject;
+using shared::SharedUtils;
+
+namespace {
+
+void setActive(const engine::WeakRef<SceneObject>& object, bool active) {
+    if (SceneObject* o = object.get()) o->setActive(active);
 }
 
-void PFM_GamePlay::UpdateScore() {
-    if (engine::ui::Text* t = ScoreText.get()) t->setText(std::to_string(GameManager::Instance()->Score));
+void setText(const engine::WeakRef<engine::ui::Text>& text, const std::string& value) {
+    if (engine::ui::Text* t = text.get()) t->setText(value);
 }
+
+// The shared progress record; the game manager creates it before any level starts.
+SaveData* progress() {
+    SaveData* save = SaveData::Instance.get();
+    if (!save) {
+        SharedUtils::Log("No save data: the level's progress is not recorded", SharedUtils::MessageSource::PFM,
+                         SharedUtils::MessageTypes::Error);
+    }
+    return save;
+}
+
+} // namespace
+
+void PFM_GamePlay::onEnable() {
+    GameManager* gm = GameManager::Instance();
+    while (gm->OnGameInitialized.remove(static_cast<const void*>(this))) {
+    }
+    gm->OnGameInitialized.add([this] { initialise(); }, this);
+    gm->InitializeGame();
+    gm->InitializeGC();
+    gm->RestartGamePlay = false;
+}
+
+void PFM_GamePlay::onDisable() {
+    // A reward whose video outlives the level would be paid into the next one.
+    doubleReward.Cancel();
+}
+
+void PFM_GamePlay::initialise() {
+    GameManager* gm = GameManager::Instance();
+    while (gm->OnGameInitialized.remove(static_cast<const void*>(this))) {
+    }
+
+    GameEnded = false;
+    startCounter = 3;
+    gm->Score = 0;
+    rewardAmount = 0;
+    currentSublevel = 0;
+    if (SaveData* save = progress()) currentLevel = save->Level;
+    currentPlayer = gm->CurrentPlayer;
+
+    setActive(PauseDialogue, false);
+    setActive(ExitDialogue, false);
+    setActive(GameLooseDialogue, false);
+    setActive(GameWinDialogue, false);
+    if (engine::ui::Button* revive = ReviveButton.get()) revive->object().setActive(false);
+    setActive(RewardPanel, false);
+    UpdateScore();
+    if (EnableSublevelSystem) {
+        UpdateSubLevelUI();
+        setActive(SubLevelPanel, true);
+        setActive(GameWinMenuButton, true);
+        setActive(GameWinNextButton, true);
+    } else {
+        setActive(SubLevelPanel, false);
+        setActive(GameWinMenuButton, true);
+    }
+    if (EnableStartCounter) {
+        setActive(StartCounterObject, true);
+        startRoutine(startCountdown());
+    } else {
+        setActive(StartCounterObject, false);
+    }
+    setActive(ScorePanel, EnableScoring);
+
+    if (!Players.empty()) {
+        if (DeactivateOnStart) {
+            for (const shared::PlayerAttributes& p : Players) setActive(p.PlayerObject, false);
+        }
+        currentPlayerObj = Players.front().PlayerObject;
+        setActive(currentPlayerObj, true);
+    } else {
+        engine::Log::error("No Players have been assigned in the inspector !");
+    }
+
+    if (RandomSpawn) {
+        SceneObject* player = currentPlayerObj.get();
+        SceneObject* spawn = nullptr;
+        if (!SpawnPoints.empty()) spawn = SpawnPoints[std::size_t(engine::Random::range(0, int(SpawnPoints.size())))].get();
+        if (player && spawn) {
+            player->transform().setPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+        } else {
+            SharedUtils::Log("Random spawn needs a player and spawn points; the player stays where it is",
+                             SharedUtils::MessageSource::PFM, SharedUtils::MessageTypes::Warning);
+        }
+    }
+}
+
+engine::Routine PFM_GamePlay::startCountdown() {
+    startCounter = 3;
+    setText(StartCounterText, "3");
+    co_await engine::WaitForSeconds(1);
+    for (;;) {
+        const int shown = startCounter--;
+        if (shown == 1) {
+            setText(StartCounterText, "GO");
+        } else if (shown >= 2) {
+            setText(StartCounterText, std::to_string(startCounter));
+        } else if (shown == 0) {
+            setActive(StartCounterObject, false);
+            GameManager::Instance()->StartCounterComplete();
+        }
+        if (startCounter <= -1) co_return;
+        co_await engine::WaitForSeconds(1);
+    }
+}
+
+void PFM_GamePlay::UpdateScore() { setText(ScoreText, std::to_string(GameManager::Instance()->Score)); }
 
 void PFM_GamePlay::UpdatePlayers(int Amount) {
-    if (engine::ui::Text* t = RemainingPlayersText.get()) t->setText(Amount <= 0 ? "0" : std::to_string(Amount));
+    setText(RemainingPlayersText, Amount <= 0 ? "0" : std::to_string(Amount));
 }
 
-void PFM_GamePlay::UpdateSubLevel() {}
-
-void PFM_GamePlay::OverrideRewardsValue(int rewardVal) {
-    if (engine::ui::Text* t = RewardText.get()) t->setText(std::to_string(rewardVal));
+void PFM_GamePlay::UpdateSubLevelUI() {
+    const int level = SaveData::Instance ? SaveData::Instance->Level : currentLevel;
+    setText(SubCurrentLevel, std::to_string(level));
+    setText(SubNextLevel, std::to_string(level + 1));
+    if (engine::ui::Image* fill = SubLevelProgress.get())
+        fill->setFillAmount(float(currentSublevel) / float(TotalSubLevels));
 }
+
+void PFM_GamePlay::UpdateSubLevel() {
+    if (currentSublevel + 1 > TotalSubLevels) return;
+    ++currentSublevel;
+    UpdateSubLevelUI();
+    if (currentSublevel == TotalSubLevels) GameWin();
+}
+
+void PFM_GamePlay::OverrideRewardsValue(int rewardVal) { setText(RewardText, std::to_string(rewardVal)); }
 
 void PFM_GamePlay::GameWin() {
     if (GameEnded) return;
     OnLevelWon.invoke();
     GameEnded = true;
     OnLevelEnded.invoke();
+    startRoutine(winRoutine());
+    if (SaveData* save = progress()) {
+        save->Level += 1;
+        // A running total of level scores, not a best.
+        save->HighScore += GameManager::Instance()->Score;
+        PFM_SaveSystem::SaveProgress();
+    }
+    setActive(DoubleRewardBtn, AdsManager::IsRewardVideoAvailable());
+}
+
+engine::Routine PFM_GamePlay::winRoutine() {
+    co_await engine::WaitForSeconds(GameWinDelay);
+    setActive(GameWinDialogue, true);
+    if (EnableRewardSystem) CalculateRewards(true);
+    GameManager::Instance()->PlayCount += 1;
+    AdsManager::ShowAds(shared::PlacementNames::LevelComplete);
+    engine::Time::setTimeScale(PFMSettings::Instance().PauseTimeScale);
 }
 
 void PFM_GamePlay::GameLoose() {
     if (GameEnded) return;
     GameEnded = true;
     OnLevelEnded.invoke();
+    startRoutine(looseRoutine());
+    engine::ui::Button* revive = ReviveButton.get();
+    if (EnableReviveSystem && AdsManager::IsRewardVideoAvailable()) {
+        if (revive) revive->object().setActive(true);
+        startRoutine(reviveCountdown());
+    } else if (revive) {
+        revive->object().setActive(false);
+    }
+    if (SaveData* save = progress()) {
+        save->HighScore += GameManager::Instance()->Score;
+        PFM_SaveSystem::SaveProgress();
+    }
+}
+
+engine::Routine PFM_GamePlay::looseRoutine() {
+    co_await engine::WaitForSeconds(GameLooseDelay);
+    setActive(GameLooseDialogue, true);
+    if (EnableRewardSystem) CalculateRewards(false);
+    AdsManager::ShowAds(shared::PlacementNames::LevelFailed);
+    GameManager::Instance()->PlayCount += 1;
+    engine::Time::setTimeScale(PFMSettings::Instance().PauseTimeScale);
+}
+
+engine::Routine PFM_GamePlay::reviveCountdown() {
+    reviveCounter = ReviveCountdown;
+    if (engine::ui::Image* fill = ReviveFill.get()) fill->setFillAmount(1);
+    // Ends at -1, so the button stays one second after the ring is empty.
+    while (reviveCounter > -1) {
+        co_await engine::WaitForSeconds(1);
+        --reviveCounter;
+        if (engine::ui::Image* fill = ReviveFill.get())
+            fill->setFillAmount(float(reviveCounter) / float(ReviveCountdown));
+    }
+    if (engine::ui::Button* revive = ReviveButton.get()) revive->object().setActive(false);
+}
+
+void PFM_GamePlay::CalculateRewards(bool win) {
+    const int base = GameReward.BaseAmount;
+    if (!win) {
+        rewardAmount = base;
+    } else if (GameReward.MultiplierCondition == shared::RewardMultipliers::Level) {
+        rewardAmount = currentLevel * base;
+    } else {
+        rewardAmount = GameManager::Instance()->Score * base;
+    }
+    if (SaveData* save = progress()) {
+        save->Coins += rewardAmount;
+        PFM_SaveSystem::SaveProgress();
+    }
+    OverrideRewardsValue(rewardAmount);
+    setActive(RewardPanel, true);
+}
+
+void PFM_GamePlay::DoubleRewardsVideo() {
+    doubleReward.Show("Double_Rewards", [this] { doubleRewardEarned(); });
+}
+
+void PFM_GamePlay::doubleRewardEarned() {
+    if (SaveData* save = progress()) {
+        save->Coins += rewardAmount;
+        PFM_SaveSystem::SaveProgress();
+    }
+    rewardAmount = 2 * rewardAmount;
+    OverrideRewardsValue(rewardAmount);
+    // One doubling per level: another video would double the doubled amount again.
+    setActive(DoubleRewardBtn, false);
+}
+
+void PFM_GamePlay::PauseGame() {
+    setActive(PauseDialogue, true);
+    AdsManager::ShowAds(shared::PlacementNames::PauseScreen);
+    AdsManager::ShowBanner();
+    engine::Time::setTimeScale(PFMSettings::GetPauseTimeScale());
+}
+
+void PFM_GamePlay::ResumeGame() {
+    engine::Time::setTimeScale(PFMSettings::GetDefaultTimeScale());
+    setActive(PauseDialogue, false);
+}
+
+void PFM_GamePlay::LoadMainMenu() { leave(false); }
+
+void PFM_GamePlay::ReloadGame() { leave(true); }
+
+void PFM_GamePlay::leave(bool restart) {
+    OnLevelLeaving.invoke();
+    GameManager::Instance()->RestartGamePlay = restart;
+    if (engine::Engine* e = engine::Engine::tryGet()) e->scenes().loadScene(sceneName(Scenes::GamePlay));
+    // The reloaded scene opens on the player selection.
+    engine::Preferences::setInt("LoadPlayerSelec", 1);
 }
 
 } // namespace shell

@@ -1,0 +1,61 @@
+#pragma once
+// What the game shell needs of the ad mediation kit, and where it finds it.
+// The kit's facade implements this and registers itself when it starts; with
+// nothing registered (the kit is absent or has not started) the shell's ad
+// and analytics facades only log. Main thread only.
+
+#include <string>
+
+#include "engine/core/Event.h"
+#include "shared/SharedEnums.h"
+
+namespace shared {
+
+class AdMediation {
+public:
+    virtual ~AdMediation() = default;
+
+    // The counted networks have all reported, so ads can be asked for.
+    virtual bool IsInitialized() const = 0;
+
+    // Ads. `index` is where the walk over the network priority starts.
+    virtual void ShowInterstitial(const std::string& placementName, Networks network, int index) = 0;
+    virtual void ShowBanner(int index) = 0;
+    virtual void HideBanner() = 0;
+    virtual void ShowMRECBanner(int index) = 0;
+    virtual void HideMRECBanner() = 0;
+    virtual bool IsRewardedVideoAvailable(int index) = 0;
+    virtual void ShowRewardedVideo(const std::string& placementName, int index) = 0;
+    virtual void ShowSpotlightAd() = 0;
+    virtual void HideSpotlightAd() = 0;
+    virtual void PauseBackgroundAds() = 0;
+    virtual void ResumeBackgroundAds() = 0;
+
+    // Analytics.
+    virtual void PlayButtonEvent() = 0;
+    virtual void ShopOpenEvent() = 0;
+    virtual void ShopExitEvent() = 0;
+    virtual void GenericDesignEvent(const std::string& eventName) = 0;
+    virtual void GenericProgressionStart(const std::string& eventName) = 0;
+    virtual void GenericProgressionComplete(const std::string& eventName) = 0;
+    virtual void GenericProgressionFail(const std::string& eventName) = 0;
+
+    // A rewarded video shown through the facade was watched to the end.
+    // Static like the facade's own events, so a listener can subscribe
+    // whether or not the kit is running; listeners must remove themselves.
+    static inline engine::Event<> OnRewardedVideoCompleteEvent;
+
+    // The registered facade; null is the normal state while the kit is absent.
+    static AdMediation* Instance();
+    // The facade is not owned and must unregister before it goes away.
+    static void Register(AdMediation* facade);
+    // Only the registered facade can unregister itself.
+    static void Unregister(const AdMediation* facade);
+
+protected:
+    AdMediation() = default;
+    AdMediation(const AdMediation&) = delete;
+    AdMediation& operator=(const AdMediation&) = delete;
+};
+
+} // namespace shared

@@ -1,0 +1,133 @@
+// The gameplay screen as the player meets it: the real scene, its level
+// controller and dialogues, driven through its buttons.
+
+#include <gtest/gtest.h>
+
+#include "content/scenes/BootScene.h"
+#include "content/scenes/GamePlayScene.h"
+#include "engine/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/TempFolder.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UiPaths.h"
+#include "match/characters/CharacterBase.h"
+#include "match/flow/CharacterManager.h"
+#include "match/hazard/ExplosionManager.h"
+#include "shared/SharedStateGuard.h"
+#include "shell/ads/FakeMediation.h"
+#include "shell/core/GameManager.h"
+#include "shell/gameplay/PFM_GamePlay.h"
+#include "shell/save/SaveData.h"
+
+namespace {
+
+using adstest::FakeMediation;
+using engine::Time;
+namespace ui = engine::ui;
+
+const std::string kUi = "Gameplay/LevelUi/";
+
+class LevelScreenTest : public testing::Test {
+protected:
+    LevelScreenTest() {
+        shell::GameManager::ResetInstance();
+        shell::SaveData::Instance.reset();
+        engine::Random::seed(11);
+        content::registerScenes(engine.scenes());
+        engine.scenes().loadScene(content::kGamePlayScene);
+        engine.step();
+    }
+    ~LevelScreenTest() override {
+        shell::SaveData::Instance.reset();
+        shell::GameManager::ResetInstance();
+    }
+
+    static shell::PFM_GamePlay* level() { return shell::GameManager::Instance()->GC.get(); }
+    // Past the lobby and the match's countdown: every top is driving.
+    void playUntilGo() { engine.runFor(6); }
+    // The scene is loaded again and its new level has started.
+    bool reloaded(const engine::WeakRef<shell::PFM_GamePlay>& old) {
+        engine.runFrames(2);
+        return !old && level() && level()->isActiveAndEnabled();
+    }
+
+    struct DataScope {
+        engine::test::TempFolder folder;
+        DataScope() { engine::DataFolder::setPath(folder.path()); }
+        ~DataScope() { engine::DataFolder::setPath({}); }
+    };
+    sharedtest::SharedStateGuard guard;
+    DataScope data;
+    engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
+};
+
+TEST_F(LevelScreenTest, PauseResumeAndMenuButtons) {
+    playUntilGo();
+    ASSERT_TRUE(ui::press(kUi + "PauseButton"));
+    EXPECT_TRUE(ui::isVisible(kUi + "PauseDialogue"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.01f);
+    EXPECT_FALSE(ui::press(kUi + "PauseButton")) << "the dialogue's backdrop covers the screen";
+
+    ASSERT_TRUE(ui::press(kUi + "PauseDialogue/Panel/ResumeButton"));
+    EXPECT_FALSE(ui::isVisible(kUi + "PauseDialogue"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+
+    engine::Preferences::deleteKey("LoadPlayerSelec");
+    engine::WeakRef<shell::PFM_GamePlay> old = level();
+    ASSERT_TRUE(ui::press(kUi + "PauseButton"));
+    ASSERT_TRUE(ui::press(kUi + "PauseDialogue/Panel/MenuButton"));
+    EXPECT_FALSE(shell::GameManager::Instance()->RestartGamePlay);
+    EXPECT_EQ(engine::Preferences::getInt("LoadPlayerSelec"), 1);
+    EXPECT_TRUE(reloaded(old));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the reloaded level does not run at the pause scale";
+}
+
+TEST_F(LevelScreenTest, AWinPaysByLevelAndItsVideoDoublesIt) {
+    FakeMediation facade;
+    playUntilGo();
+    shell::GameManager::Instance()->GameWin(); // as the match reports its last top standing
+    EXPECT_TRUE(engine::findFirst<match::ExplosionManager>()->deactivated());
+    engine.runFor(2.1);
+
+    EXPECT_TRUE(ui::isVisible(kUi + "GameWinDialogue"));
+    EXPECT_EQ(ui::readText(kUi + "RewardPanel/RewardText"), "10");
+    EXPECT_EQ(shell::SaveData::Instance->Coins, 110);
+    EXPECT_FALSE(ui::press(kUi + "PauseButton")) << "covered by the result";
+    ASSERT_TRUE(ui::press(kUi + "RewardPanel/DoubleRewardBtn"));
+    EXPECT_EQ(facade.shown().back(), "ShowRewardedVideo Double_Rewards 0");
+    FakeMediation::CompleteRewardedVideo();
+    EXPECT_EQ(ui::readText(kUi + "RewardPanel/RewardText"), "20");
+    EXPECT_EQ(shell::SaveData::Instance->Coins, 120);
+    EXPECT_FALSE(ui::isVisible(kUi + "RewardPanel/DoubleRewardBtn"));
+
+    engine::WeakRef<shell::PFM_GamePlay> old = level();
+    ASSERT_TRUE(ui::press(kUi + "GameWinDialogue/Panel/NextButton"));
+    EXPECT_TRUE(shell::GameManager::Instance()->RestartGamePlay);
+    EXPECT_TRUE(reloaded(old));
+    EXPECT_EQ(level()->currentLevel, 2);
+}
+
+TEST_F(LevelScreenTest, ReviveWatchesAVideoThenStartsTheLevelAgain) {
+    FakeMediation facade;
+    playUntilGo();
+    engine::SceneObject* player = match::CharacterManager::Instance()->player.get();
+    ASSERT_NE(player, nullptr);
+    player->getComponent<match::CharacterBase>()->KillCharacter(true);
+    EXPECT_TRUE(level()->GameEnded);
+    EXPECT_TRUE(ui::isVisible(kUi + "ReviveButton"));
+
+    engine::WeakRef<shell::PFM_GamePlay> old = level();
+    ASSERT_TRUE(ui::press(kUi + "ReviveButton"));
+    EXPECT_EQ(facade.shown().back(), "ShowRewardedVideo Revive 0");
+    engine.runFrames(2);
+    EXPECT_TRUE(old) << "nothing happens until the video is watched";
+    FakeMediation::CompleteRewardedVideo();
+    EXPECT_TRUE(shell::GameManager::Instance()->RestartGamePlay);
+    EXPECT_TRUE(reloaded(old));
+    EXPECT_EQ(shell::SaveData::Instance->Coins, 100) << "a revive pays no reward";
+}
+
+} // namespace

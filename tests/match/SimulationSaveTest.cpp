@@ -1,0 +1,82 @@
+// `spintops simulate --json`: the levels of one run play on one save record,
+// and the summaries account for every coin and level it gains.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "content/sim/MatchSimulation.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/TempFolder.h"
+#include "shared/SharedStateGuard.h"
+#include "shell/core/GameManager.h"
+#include "shell/save/PFM_SaveSystem.h"
+#include "shell/save/SaveData.h"
+
+namespace {
+
+class SimulationSaveTest : public testing::Test {
+protected:
+    SimulationSaveTest() {
+        engine::DataFolder::setPath(folder.path());
+        shell::SaveData::Instance.reset();
+    }
+    ~SimulationSaveTest() override {
+        shell::SaveData::Instance.reset();
+        shell::GameManager::ResetInstance();
+        engine::DataFolder::setPath({});
+    }
+    sharedtest::SharedStateGuard guard;
+    engine::test::TempFolder folder;
+};
+
+TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
+    content::SimulationOptions options;
+    options.matches = 4;
+    options.seed = 5;
+    options.player = content::PilotMode::Wander;
+    options.json = true;
+    std::ostringstream out;
+    ASSERT_EQ(content::runSimulation(options, out), 0);
+
+    std::vector<nlohmann::json> levels;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) levels.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(levels.size(), 5u);
+    EXPECT_TRUE(levels.back().value("aggregate", false));
+    levels.pop_back();
+
+    // A fresh data folder starts on the defaults: level 1, 100 coins.
+    int level = 1;
+    int coins = 100;
+    int wins = 0;
+    int losses = 0;
+    for (const nlohmann::json& l : levels) {
+        SCOPED_TRACE(l.dump());
+        const std::string result = l.at("result");
+        ASSERT_TRUE(result == "win" || result == "loss") << "seeded to finish";
+        const int reward = l.at("reward");
+        // 10 coins per level number for a win, the base 10 for a loss.
+        EXPECT_EQ(reward, result == "win" ? 10 * level : 10);
+        level += result == "win" ? 1 : 0;
+        coins += reward;
+        EXPECT_EQ(l.at("saved_level").get<int>(), level);
+        EXPECT_EQ(l.at("saved_coins").get<int>(), coins);
+        EXPECT_EQ(l.at("player_place").get<int>() == 1, result == "win");
+        (result == "win" ? wins : losses) += 1;
+    }
+    EXPECT_GT(wins, 0);
+    EXPECT_GT(losses, 0);
+
+    shell::SaveData stored;
+    const auto bytes = engine::Files::readAllText(shell::PFM_SaveSystem::SavePath());
+    ASSERT_TRUE(bytes && shell::PFM_SaveSystem::ReadStoredText(*bytes, stored));
+    EXPECT_EQ(stored.Level, level);
+    EXPECT_EQ(stored.Coins, coins);
+}
+
+} // namespace
