@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
 
     CommonOptions simOpts;
     content::SimulationOptions sim;
-    std::string pilot = "idle";
+    std::string pilot = "wander";
     CLI::App* simulate = app.add_subcommand("simulate", "Play complete headless matches and report on them");
     simulate->add_option("--matches", sim.matches, "Number of matches")->check(CLI::PositiveNumber);
     simulate->add_option("--player", pilot, "How the player's top is steered")->check(CLI::IsMember({"idle", "wander"}));

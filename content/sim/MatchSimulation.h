@@ -17,7 +17,7 @@ enum class PilotMode { Idle, Wander };
 struct SimulationOptions {
     int matches = 1;
     std::uint64_t seed = 1;
-    PilotMode player = PilotMode::Idle;
+    PilotMode player = PilotMode::Wander;
     double maxSeconds = 600;
     std::string traceFile; // empty: no trace
     bool json = false;
