@@ -77,9 +77,27 @@ void addEdgeRing(SceneObject* arena, float radius, int segments) {
     }
 }
 
-// Exit volumes hugging the rim from outside and below, plus a catch-all far below.
+// Four huge volumes framing the arena from just past its extent outwards:
+// a blast throws a top hundreds of units, faster than any thin rim volume
+// could notice, and a top that resumes driving out there hovers instead of falling.
+void addExitFrame(SceneObject* exits, float halfExtent) {
+    const float inner = halfExtent + 0.7f;
+    const float reach = 3000;
+    const float bottom = kFloorY - 60, top = kFloorY + 40;
+    const vec3 size(2 * (inner + reach), top - bottom, reach);
+    const vec3 dirs[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* x = node(exits, "OutFar" + std::to_string(i), dirs[i] * (inner + reach / 2) + vec3(0, (top + bottom) / 2, 0));
+        x->transform().setRotation(math::lookRotation(dirs[i]));
+        x->setTag(match::kOutTag);
+        x->addComponent<BoxCollider>(size)->setIsTrigger(true);
+    }
+}
+
+// Exit volumes hugging the rim from outside and below, then the far frame.
 void addExitRing(SceneObject* arena, float radius, int segments) {
     SceneObject* exits = node(arena, "Exits");
+    addExitFrame(exits, radius);
     const float depth = 6;
     const float mid = radius + 0.5f + depth / 2;
     const float width = 2 * kPi * mid / segments * 1.2f;
@@ -177,6 +195,7 @@ SceneObject* buildDeck(SceneObject* parent) {
     SceneObject* below = node(exits, "OutBelow", vec3(0, kFloorY - 10, 0));
     below->setTag(match::kOutTag);
     below->addComponent<BoxCollider>(vec3(200, 2, 200))->setIsTrigger(true);
+    addExitFrame(exits, half);
     return arena;
 }
 

@@ -24,6 +24,7 @@
 #include "match/characters/CharacterBase.h"
 #include "match/flow/CharacterManager.h"
 #include "match/flow/GameplayManager.h"
+#include "match/hazard/ExplosionManager.h"
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/save/SaveData.h"
@@ -97,6 +98,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     std::map<const SceneObject*, int> spawnOf;
     bool playerOut = false;
     bool hooked = false;
+    bool blastHooked = false;
     double nextTrace = 0;
 
     auto cm = [] { return match::CharacterManager::Instance(); };
@@ -114,6 +116,12 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
                             if (match::CharacterManager* now = cm()) r.playerPlace = int(now->Characters.size());
                         }
                     });
+                }
+            }
+            if (!blastHooked) {
+                if (auto* hazard = engine::findFirst<match::ExplosionManager>()) {
+                    blastHooked = true;
+                    hazard->OnBlast.add([&] { r.blasts.push_back(Time::time() - start); });
                 }
             }
             for (auto& ref : m->Characters) {
@@ -195,6 +203,8 @@ std::string summaryJson(const MatchResult& r) {
         item["attacker"] = e.attacker;
         list.push_back(item);
     }
+    auto& blasts = j["blasts"] = nlohmann::ordered_json::array();
+    for (double t : r.blasts) blasts.push_back(std::round(t * 1000) / 1000);
     return j.dump();
 }
 

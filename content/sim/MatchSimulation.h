@@ -43,6 +43,7 @@ struct MatchResult {
     int savedLevel = 0;       // the save record once the level is over
     int savedCoins = 0;
     std::vector<Elimination> eliminations;
+    std::vector<double> blasts; // game times of the hazard's blasts
 };
 
 // One level with its own seed; `trace` (may be null) receives CSV rows.

@@ -37,7 +37,7 @@ protected:
 TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     content::SimulationOptions options;
     options.matches = 4;
-    options.seed = 5;
+    options.seed = 7; // wins and losses with the current tuning
     options.player = content::PilotMode::Wander;
     options.json = true;
     std::ostringstream out;

@@ -83,6 +83,7 @@ void ExplosionManager::Explode() {
             c->Pushback(top->transform().position() - centre, 12);
         }
     }
+    OnBlast.invoke();
     invoke([this] { cleanUp(); }, 3);
     invoke([this] { initialise(); }, 5);
     setActive(Crosshair, false);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/WeakRef.h"
 #include "engine/tween/Tween.h"
 
@@ -28,6 +29,8 @@ public:
     std::vector<engine::WeakRef<engine::SceneObject>> CollidedTops;
 
     void Explode();
+    // Raised by each blast, after the pushes.
+    engine::Event<> OnBlast;
     void ChangePosition();
     void DeactivateExplosion();
 

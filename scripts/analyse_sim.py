@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Summarises `spintops simulate --json` output read from stdin: level
+durations, how tops leave the arena, and the player's results. Used when
+tuning content/Tuning.h."""
+import json
+import statistics
+import sys
+from collections import Counter
+
+levels = []
+for line in sys.stdin:
+    line = line.strip()
+    if not line:
+        continue
+    record = json.loads(line)
+    if not record.get("aggregate"):
+        levels.append(record)
+
+if not levels:
+    sys.exit("no level summaries on stdin")
+
+durations = [l["duration"] for l in levels]
+results = Counter(l["result"] for l in levels)
+credited = uncredited = after_blast = 0
+for l in levels:
+    for e in l["eliminations"]:
+        if any(b <= e["t"] <= b + 3 for b in l.get("blasts", [])):
+            after_blast += 1
+        if e.get("attacker"):
+            credited += 1
+        else:
+            uncredited += 1
+by_arena = {}
+for l in levels:
+    by_arena.setdefault(l["arena"], []).append(l["duration"])
+
+print(f"levels {len(levels)}  results {dict(results)}")
+print(f"duration median {statistics.median(durations):.1f}s  "
+      f"p10 {sorted(durations)[len(durations) // 10]:.1f}s  max {max(durations):.1f}s")
+for arena, ds in sorted(by_arena.items()):
+    print(f"  arena {arena}: {len(ds)} levels, median {statistics.median(ds):.1f}s")
+total = credited + uncredited
+print(f"eliminations {total}: credited {credited}, no attacker {uncredited} "
+      f"({100.0 * uncredited / max(total, 1):.0f}%), within 3 s of a blast {after_blast} "
+      f"({100.0 * after_blast / max(total, 1):.0f}%)")
