@@ -1,0 +1,86 @@
+// The whole desktop game loop: window, boot, frames, screenshot, exit code.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "backend/desktop/DesktopRunner.h"
+#include "backend/desktop/platform/WindowSettings.h"
+#include "content/components/Autopilot.h"
+#include "content/scenes/BootScene.h"
+#include "content/scenes/GamePlayScene.h"
+#include "desktop/DesktopTestSupport.h"
+#include "engine/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/Random.h"
+#include "shell/core/GameManager.h"
+
+using namespace backend::desktop;
+
+namespace {
+
+DesktopOptions gameOptions(int frames, const std::string& shot) {
+    DesktopOptions o;
+    o.frames = frames;
+    o.screenshotPath = shot;
+    o.autopilot = true;
+    o.boot = [](engine::Engine& e, const DesktopOptions& opts) {
+        content::registerScenes(e.scenes());
+        e.scenes().loadScene(content::kGamePlayScene);
+        e.step();
+        if (opts.autopilot) engine::createObject("Autopilot")->addComponent<content::Autopilot>();
+        return true;
+    };
+    return o;
+}
+
+class DesktopRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        desktoptest::useHeadlessDrivers();
+        dir = desktoptest::freshDataFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        shell::GameManager::ResetInstance();
+        engine::Random::seed(11);
+    }
+    void TearDown() override { shell::GameManager::ResetInstance(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(DesktopRunnerTest, ScreenshotModeWritesTheLastFrameAndLeavesPreferencesAlone) {
+    const std::string shot = (dir / "shots" / "frame.png").string();
+    const int status = runDesktop(gameOptions(90, shot));
+    if (status == 2) GTEST_SKIP() << "no display or OpenGL 3.3 context here";
+    ASSERT_EQ(status, 0);
+    int w = 0, h = 0, channels = 0;
+    ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &channels)) << "not a readable image: " << shot;
+    EXPECT_EQ(w, WindowSettings::kDefaultWidth);
+    EXPECT_EQ(h, WindowSettings::kDefaultHeight);
+    engine::Preferences::reload();
+    EXPECT_FALSE(engine::Preferences::hasKey(kWindowWidthKey)) << "a capture must not change the remembered window";
+}
+
+TEST_F(DesktopRunnerTest, RefusedArgumentsAndFailedBootsExitWithOne) {
+    DesktopOptions noFrames = gameOptions(0, (dir / "x.png").string());
+    EXPECT_EQ(runDesktop(noFrames), 1) << "a screenshot needs a frame count";
+
+    DesktopOptions failing = gameOptions(5, "");
+    failing.boot = [](engine::Engine&, const DesktopOptions&) { return false; };
+    const int status = runDesktop(failing);
+    if (status == 2) GTEST_SKIP() << "no display or OpenGL 3.3 context here";
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(DesktopRunnerTest, NoDisplayAtAllExitsWithTwo) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    testing::internal::CaptureStderr();
+    const int status = runDesktop(gameOptions(3, ""));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("spintops simulate"), std::string::npos) << err;
+    EXPECT_NE(err.find("xvfb-run"), std::string::npos) << err;
+}
+
+} // namespace
