@@ -1,5 +1,5 @@
-// spintops: the game's command line. Sub-commands run the game headless (and,
-// in later builds, in a window, and as simulations).
+// spintops: the game's command line. Sub-commands play the game in a window,
+// run it headless, simulate matches and look after the save file.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "PlayCommand.h"
 #include "backend/null/NullBackend.h"
 #include "content/scenes/BootScene.h"
 #include "content/sim/MatchSimulation.h"
@@ -67,6 +68,15 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string(engine::AppInfo::version()));
 
+    CommonOptions playOpts;
+    spintops::PlayOptions play;
+    CLI::App* playCmd = app.add_subcommand("play", "Play in a window");
+    playCmd->add_flag("--fullscreen", play.fullscreen, "Open fullscreen");
+    playCmd->add_option("--frames", play.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
+    playCmd->add_option("--screenshot", play.screenshotPath, "Write the last frame as PNG (needs --frames)");
+    playCmd->add_flag("--autopilot", play.autopilot, "The player's top steers itself");
+    addCommonOptions(*playCmd, playOpts);
+
     CommonOptions runOpts;
     bool headless = false;
     double seconds = 10;
@@ -120,10 +130,19 @@ int main(int argc, char** argv) {
         return rc;
     }
 
+    if (playCmd->parsed()) {
+        if (!play.screenshotPath.empty() && play.frames <= 0) {
+            std::cerr << "spintops play: --screenshot needs --frames N.\n";
+            return 1;
+        }
+        applyCommonOptions(playOpts);
+        return spintops::runPlay(play);
+    }
+
     if (run->parsed()) {
         if (!headless) {
-            std::cerr << "spintops run: only --headless is available in this build.\n";
-            return 2;
+            applyCommonOptions(runOpts);
+            return spintops::runPlay({});
         }
         return runHeadless(runOpts, seconds);
     }

@@ -1,0 +1,54 @@
+#include "PlayCommand.h"
+
+#include "backend/desktop/DesktopRunner.h"
+#include "content/components/Autopilot.h"
+#include "content/scenes/BootScene.h"
+#include "content/scenes/GamePlayScene.h"
+#include "engine/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "shell/core/GameManager.h"
+#include "shell/gameplay/PFM_GamePlay.h"
+
+namespace spintops {
+namespace {
+
+bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& options) {
+    content::registerScenes(engine.scenes());
+    engine.scenes().loadScene(content::kGamePlayScene);
+    engine.step();
+    if (options.autopilot) {
+        // Kept across reloads, so a replayed level steers itself too.
+        engine::SceneObject* pilot = engine::createObject("Autopilot");
+        pilot->addComponent<content::Autopilot>();
+        engine::dontDestroyOnLoad(pilot);
+    }
+    return true;
+}
+
+// Escape, the controller's Start button and a lost focus open the pause
+// dialogue of a level in play; once a level has ended its result dialogue
+// is what the player sees.
+void pauseLevel() {
+    shell::GameManager* game = shell::GameManager::Instance();
+    shell::PFM_GamePlay* level = game ? game->GC.get() : nullptr;
+    if (!level || level->GameEnded) return;
+    engine::SceneObject* dialogue = level->PauseDialogue.get();
+    if (dialogue && dialogue->activeInHierarchy()) return;
+    level->PauseGame();
+}
+
+} // namespace
+
+int runPlay(const PlayOptions& options) {
+    backend::desktop::DesktopOptions desktop;
+    desktop.frames = options.frames;
+    desktop.screenshotPath = options.screenshotPath;
+    desktop.autopilot = options.autopilot;
+    desktop.fullscreen = options.fullscreen;
+    desktop.boot = bootGame;
+    desktop.pause = pauseLevel;
+    return backend::desktop::runDesktop(desktop);
+}
+
+} // namespace spintops

@@ -1,0 +1,19 @@
+#pragma once
+// `spintops play`: the game in a desktop window, opening on the gameplay
+// screen until the menus exist.
+
+#include <string>
+
+namespace spintops {
+
+struct PlayOptions {
+    bool fullscreen = false;
+    int frames = 0;              // 0: until the player quits
+    std::string screenshotPath;  // written from the last of `frames`
+    bool autopilot = false;      // the player's top steers itself
+};
+
+// Exit codes as the desktop runner's: 0 done, 1 failed, 2 no display.
+int runPlay(const PlayOptions& options);
+
+} // namespace spintops
