@@ -87,7 +87,7 @@ Cameras buildCameras() {
     follow->transform().setRotation(math::euler({52, 0, 0}));
     auto* followCam = follow->addComponent<VirtualCamera>();
     followCam->priority = 10;
-    followCam->bodyOffset = vec3(0, 13, -10);
+    followCam->bodyOffset = vec3(0, 10, -8);
     followCam->damping = vec3(0.35f);
     followCam->fieldOfView = 58;
     ctrl->followCamera = followCam;
@@ -188,6 +188,15 @@ void buildGamePlayScene(Scene&) {
     });
     buildLevelUi(gameplay, *level);
 
+
+    SceneObject* music = node(gameplay, "Music");
+    auto* loop = music->addComponent<AudioSource>();
+    loop->setClip(clips::gameplayMusic());
+    loop->setLoop(true);
+    loop->setVolume(0.5f);
+    loop->setPlayOnAwake(true);
+    // Keeps playing while the result dialogue slows the world down.
+    loop->setUnscaledTime(true);
 
     SceneObject* match = node(gameplay, "Match");
     auto* audio = match->addComponent<AudioSource>();

@@ -1,6 +1,8 @@
 #include "content/scenes/LevelUi.h"
 
+#include "content/audio/Clips.h"
 #include "content/scenes/MatchHud.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -124,6 +126,14 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     offer->object().setActive(false);
     level.ReviveButton = offer;
     level.ReviveFill = fill;
+    // Every button clicks; the sound outlives a scene the click replaces.
+    auto* clicks = canvas->addComponent<AudioSource>();
+    clicks->setPlayOnAwake(false);
+    for (ui::Button* b : canvas->getComponentsInChildren<ui::Button>(true)) {
+        b->onClick.add([source = WeakRef<AudioSource>(clicks)] {
+            if (AudioSource* s = source.get()) s->playOneShot(clips::buttonPress());
+        });
+    }
     return canvas;
 }
 

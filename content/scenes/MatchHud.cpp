@@ -1,5 +1,6 @@
 #include "content/scenes/MatchHud.h"
 
+#include "content/components/FadeWhenIdle.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -48,6 +49,7 @@ MatchHud buildMatchHud(SceneObject* parent) {
     hud.countdownPanel->setActive(false);
 
     hud.lobbyLog = uiText(hud.canvas, "LobbyLog", top, vec2(0, -150), vec2(900, 44), 30);
+    hud.lobbyLog->object().addComponent<FadeWhenIdle>();
 
     hud.killText = uiText(hud.canvas, "KillBanner", top, vec2(0, -60), vec2(1000, 56), 34);
     SceneObject* banner = &hud.killText->object();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "content/audio/Clips.h"
 #include "content/scenes/BootScene.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
@@ -83,6 +86,23 @@ TEST_F(LevelScreenTest, PauseResumeAndMenuButtons) {
     EXPECT_EQ(engine::Preferences::getInt("LoadPlayerSelec"), 1);
     EXPECT_TRUE(reloaded(old));
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the reloaded level does not run at the pause scale";
+}
+
+TEST_F(LevelScreenTest, MusicLoopsAndButtonsClick) {
+    engine.step();
+    engine::AudioSource* loop = nullptr;
+    for (engine::AudioSource* s : engine::findAll<engine::AudioSource>()) {
+        if (s->object().name() == "Music") loop = s;
+    }
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(loop->isPlaying());
+    EXPECT_TRUE(loop->loop());
+
+    playUntilGo();
+    engine::AudioSystem::get().clearOneShots();
+    ASSERT_TRUE(ui::press(kUi + "PauseButton"));
+    ASSERT_EQ(engine::AudioSystem::get().oneShots().size(), 1u);
+    EXPECT_EQ(engine::AudioSystem::get().oneShots().front().clip, content::clips::buttonPress());
 }
 
 TEST_F(LevelScreenTest, AWinPaysByLevelAndItsVideoDoublesIt) {

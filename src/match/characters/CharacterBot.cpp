@@ -61,4 +61,8 @@ void CharacterBot::fixedUpdate() {
     if (RigidBody* rb = m_RB.get()) rb->setVelocity(transform().forward() * MoveSpeed);
 }
 
+void CharacterBot::onDestroy() {
+    if (SceneObject* tag = NameField.get()) tag->setActive(false);
+}
+
 } // namespace match

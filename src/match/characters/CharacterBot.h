@@ -25,6 +25,8 @@ public:
     void start() override;
     void update() override;
     void fixedUpdate() override;
+    // The name tag goes with the bot: the body of an eliminated top stays in the world.
+    void onDestroy() override;
 
 private:
     int drawGoal() const;

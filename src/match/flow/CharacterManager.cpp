@@ -81,6 +81,14 @@ void CharacterManager::assignCameras(SceneObject& target) {
     }
 }
 
+void CharacterManager::holdFollowView() {
+    // A thrown-out top would drag the follow view off into the void; the
+    // view stays where the player went out.
+    if (SceneObject* rig = virtualCameraFollow.get()) {
+        if (auto* vcam = rig->getComponentInChildren<VirtualCamera>(true)) vcam->follow = {};
+    }
+}
+
 Routine CharacterManager::SpawnAI() {
     if (ui::Text* log = LogField.get()) log->setText("WAITING FOR PLAYERS");
     AISpawns.clear();
@@ -117,10 +125,21 @@ void CharacterManager::AddToManager(CharacterBase* c) { Characters.emplace_back(
 void CharacterManager::RemoveFromManager(CharacterBase* c) {
     auto it = std::find_if(Characters.begin(), Characters.end(), [&](const auto& r) { return r.get() == c; });
     if (it != Characters.end()) Characters.erase(it);
+    const bool playerOut = c && &c->object() == player.get();
+    if (playerOut) holdFollowView();
     shell::GameManager::Instance()->UpdatePlayers(int(Characters.size()) - 1);
     if (Characters.size() == 1) {
-        if (cineCameraController* ctrl = cineCameraController::instance()) ctrl->GameWinState();
-        if (CharacterBase* last = Characters.front().get()) last->ActivateConfetti();
+        CharacterBase* last = Characters.front().get();
+        if (cineCameraController* ctrl = cineCameraController::instance()) {
+            // With the player out, the victory view shows the survivor, not the player's fallen top.
+            VirtualCamera* win = ctrl->GameWinCamera.get();
+            if (win && last && &last->object() != player.get()) {
+                win->follow = &last->object();
+                win->lookAt = &last->object();
+            }
+            ctrl->GameWinState();
+        }
+        if (last) last->ActivateConfetti();
         shell::GameManager::Instance()->GameWin();
     }
 }

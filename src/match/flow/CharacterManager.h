@@ -63,6 +63,7 @@ public:
 private:
     engine::SceneObject* spawn(const std::shared_ptr<engine::Template>& tmpl, engine::SceneObject* at);
     const std::string& botName(int index);
+    void holdFollowView();
     void assignCameras(engine::SceneObject& target);
 };
 
