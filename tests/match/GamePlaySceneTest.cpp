@@ -6,6 +6,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "match/cameras/cineCameraController.h"
 #include "match/characters/CharacterBase.h"
+#include "match/characters/CharacterBot.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 
 using namespace engine;
@@ -50,4 +51,49 @@ TEST_F(GamePlaySceneTest, MatchPlaysItselfToASingleSurvivor) {
         const std::string survivor = cm->Characters.front()->object().name();
         std::cout << "seed " << seed << ": " << survivor << " wins at " << Time::time() << " s\n";
     }
+}
+
+// Once the player is out, the cameras look at what is still in play: the
+// follow view stays where the player went out, the victory view shows the survivor.
+TEST_F(GamePlaySceneTest, CamerasLeaveTheEliminatedPlayer) {
+    load(5);
+    engine.runFor(6);
+    CharacterManager* cm = CharacterManager::Instance();
+    auto* ctrl = cineCameraController::instance();
+    ASSERT_TRUE(cm && ctrl);
+    ASSERT_GE(cm->Characters.size(), 3u);
+    VirtualCamera* follow = ctrl->followCamera.get();
+    ASSERT_TRUE(follow && follow->follow.get() == cm->player.get());
+
+    cm->player->getComponent<CharacterBase>()->KillCharacter(false);
+    EXPECT_EQ(follow->follow.get(), nullptr);
+    const vec3 held = follow->transform().position();
+    engine.runFor(0.5);
+    EXPECT_LT(glm::distance(follow->transform().position(), held), 0.01f);
+
+    Time::setTimeScale(1);
+    auto bots = cm->Characters;
+    for (std::size_t i = 1; i < bots.size(); ++i) bots[i]->KillCharacter(true);
+    ASSERT_EQ(cm->Characters.size(), 1u);
+    SceneObject* survivor = &cm->Characters.front()->object();
+    EXPECT_EQ(ctrl->GameWinCamera->follow.get(), survivor);
+    EXPECT_EQ(ctrl->GameWinCamera->lookAt.get(), survivor);
+    EXPECT_TRUE(ctrl->GameWinCamera->isActiveAndEnabled());
+}
+
+TEST_F(GamePlaySceneTest, EliminatedBotsLoseTheirNameTags) {
+    load(5);
+    engine.runFor(6);
+    CharacterManager* cm = CharacterManager::Instance();
+    ASSERT_NE(cm, nullptr);
+    auto* bot = dynamic_cast<CharacterBot*>(cm->Characters.back().get());
+    ASSERT_NE(bot, nullptr);
+    WeakRef<SceneObject> tag = bot->NameField;
+    ASSERT_TRUE(tag && tag->activeInHierarchy());
+    bot->KillCharacter(false);
+    engine.runFor(1);
+    EXPECT_TRUE(tag->activeInHierarchy()) << "the tag stays while the top falls";
+    engine.runFor(1.5);
+    ASSERT_TRUE(tag);
+    EXPECT_FALSE(tag->activeInHierarchy());
 }
