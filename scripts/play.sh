@@ -9,13 +9,15 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target spintops
 bin=./build/default/apps/spintops/spintops
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$bin" play --help >/dev/null 2>&1; then
-  exec "$bin" play "$@"
-fi
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running the game headless instead (see README for xvfb-run)."
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  status=0
+  "$bin" play "$@" || status=$?
+  # 2: the display gave no OpenGL 3.3 window; anything else is the game's own answer.
+  [ "$status" -eq 2 ] || exit "$status"
+  echo "The window could not be opened: running the game headless instead."
 else
-  echo "This build has no window yet: running the game headless."
+  echo "No display found: running the game headless instead."
+  echo "(To see it without a screen: xvfb-run -a $bin play --frames 600 --autopilot --screenshot shot.png)"
 fi
 echo "Playing three matches on the virtual clock; each line is one match:"
-exec "$bin" simulate --matches 3 --player wander "$@"
+exec "$bin" simulate --matches 3 --player wander
