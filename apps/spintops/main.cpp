@@ -93,8 +93,10 @@ int main(int argc, char** argv) {
     simulate->add_option("--player", pilot, "How the player's top is steered")->check(CLI::IsMember({"idle", "wander"}));
     simulate->add_option("--max-seconds", sim.maxSeconds, "Game seconds before a match counts as a timeout")
         ->check(CLI::PositiveNumber);
-    simulate->add_option("--trace", sim.traceFile, "Write positions every 0.1 s of game time as CSV");
+    simulate->add_option("--trace", sim.traceFile, "Write the matches' events as JSON lines");
     simulate->add_flag("--json", sim.json, "One JSON object per line");
+    simulate->add_option("--jobs", sim.jobs, "Worker processes, each a player with its own save")
+        ->check(CLI::Range(1, 256));
     addCommonOptions(*simulate, simOpts);
 
     std::string saveDir;

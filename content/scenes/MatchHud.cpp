@@ -40,7 +40,8 @@ MatchHud buildMatchHud(SceneObject* parent) {
 
     const vec2 top(0.5f, 1.0f);
     hud.countdownPanel = uiElement(hud.canvas, "Countdown", vec2(0.5f), vec2(0, 40), vec2(400, 220));
-    hud.countdownText = uiText(hud.countdownPanel, "CountDownText", vec2(0.5f), vec2(0), vec2(400, 220), 150, "3");
+    // Empty until the countdown sets it, so its first figure is a change like the others.
+    hud.countdownText = uiText(hud.countdownPanel, "CountDownText", vec2(0.5f), vec2(0), vec2(400, 220), 150, "");
     auto* pulse = hud.countdownText->object().addComponent<match::FlexibleUIAnimator>();
     pulse->enableScaling = true;
     pulse->duration = 0.6f;

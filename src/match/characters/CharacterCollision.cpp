@@ -54,6 +54,7 @@ void CharacterCollision::onContactBegin(const Contact& contact) {
     const float otherMass = otherBody ? otherBody->mass() : 1.0f;
     if (otherCollision) otherCollision->Pushback(them - self, ownMass);
     Pushback(self - them, otherMass);
+    OnContactHandled.invoke(*other);
 
     if (SceneObject* spark = HitSpark.get()) {
         if (!contact.points.empty()) spark->transform().setPosition(contact.points.front().point);

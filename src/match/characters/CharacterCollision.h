@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/WeakRef.h"
 #include "engine/physics/LayerMask.h"
@@ -31,6 +32,8 @@ public:
     std::vector<engine::WeakRef<engine::SceneObject>> raycastPositions;
     engine::LayerMask LayerMask;
     float HitDistance = 5;
+    // Raised by this top's contact handler once it has pushed, with the other top.
+    engine::Event<engine::SceneObject&> OnContactHandled;
     float RotationSpeed = 5;
     bool isExit = false;
 

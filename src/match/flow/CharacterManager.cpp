@@ -101,6 +101,7 @@ Routine CharacterManager::SpawnAI() {
     }
 
     if (SceneObject* p = spawn(PlayerPrefab, AISpawns[0].get())) {
+        m_spawnIndex.emplace_back(p, 0);
         player = p;
         assignCameras(*p);
         p->setName("YOU");
@@ -108,7 +109,10 @@ Routine CharacterManager::SpawnAI() {
 
     for (int i = 1; i < int(AISpawns.size()); ++i) {
         SceneObject* bot = spawn(AIPrefab, AISpawns[std::size_t(i)].get());
-        if (bot) bot->setName(botName(i));
+        if (bot) {
+            bot->setName(botName(i));
+            m_spawnIndex.emplace_back(bot, i);
+        }
         const std::string name = bot ? bot->name() : botName(i);
         if (ui::Text* log = LogField.get()) {
             log->setText("<color=#C2493BFF>" + name + "</color> JOINED (" + std::to_string(i) + "/" +
@@ -120,7 +124,17 @@ Routine CharacterManager::SpawnAI() {
     if (ui::Text* log = LogField.get()) log->setText("<color=#C2493BFF>LOBBY FULL !</color>");
 }
 
-void CharacterManager::AddToManager(CharacterBase* c) { Characters.emplace_back(c); }
+int CharacterManager::spawnIndexOf(const SceneObject& o) const {
+    for (const auto& [ref, index] : m_spawnIndex) {
+        if (ref.get() == &o) return index;
+    }
+    return -1;
+}
+
+void CharacterManager::AddToManager(CharacterBase* c) {
+    Characters.emplace_back(c);
+    if (c) OnCharacterRegistered.invoke(*c, spawnIndexOf(c->object()));
+}
 
 void CharacterManager::RemoveFromManager(CharacterBase* c) {
     auto it = std::find_if(Characters.begin(), Characters.end(), [&](const auto& r) { return r.get() == c; });
@@ -139,15 +153,23 @@ void CharacterManager::RemoveFromManager(CharacterBase* c) {
             }
             ctrl->GameWinState();
         }
-        if (last) last->ActivateConfetti();
+        if (last) {
+            last->ActivateConfetti();
+            OnLastStanding.invoke(*last);
+        }
         shell::GameManager::Instance()->GameWin();
     }
 }
 
 void CharacterManager::StartMovement() {
+    int count = 0;
     for (auto& ref : std::vector<WeakRef<CharacterBase>>(Characters)) {
-        if (CharacterBase* c = ref.get()) c->AutoMove = true;
+        if (CharacterBase* c = ref.get()) {
+            c->AutoMove = true;
+            ++count;
+        }
     }
+    OnMovementStarted.invoke(count);
 }
 
 void CharacterManager::EndCharacters() {

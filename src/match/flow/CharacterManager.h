@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Objects.h"
 #include "engine/core/WeakRef.h"
 #include "engine/platform/Random.h"
@@ -34,6 +35,12 @@ public:
     std::vector<engine::WeakRef<engine::SceneObject>> AISpawns;
     engine::WeakRef<engine::SceneObject> virtualCameraFollow;
     engine::WeakRef<engine::SceneObject> player;
+
+    // For observers such as traces: a character has registered (its skin is
+    // chosen by then) with the index of the spawn point it came from, or -1.
+    engine::Event<CharacterBase&, int> OnCharacterRegistered;
+    engine::Event<int> OnMovementStarted; // with the number of characters set driving
+    engine::Event<CharacterBase&> OnLastStanding;
 
     void CleanUpScene();
     engine::Routine SpawnAI();
@@ -64,6 +71,10 @@ private:
     engine::SceneObject* spawn(const std::shared_ptr<engine::Template>& tmpl, engine::SceneObject* at);
     const std::string& botName(int index);
     void holdFollowView();
+    int spawnIndexOf(const engine::SceneObject& o) const;
+
+    // The lobby's spawn point of each character it created.
+    std::vector<std::pair<engine::WeakRef<engine::SceneObject>, int>> m_spawnIndex;
     void assignCameras(engine::SceneObject& target);
 };
 

@@ -63,7 +63,7 @@ void GameplayManager::CharacterEliminated(const std::string& killed, const std::
                                  : "<color=red>" + name + "</color> GOT ELIMINATED BY <color=red>" + attacker + "</color> !";
     if (ui::Text* t = KillLog.get()) t->setText(text);
     if (Animator* a = KillAnim.get()) a->setTrigger("Kill");
-    OnCharacterEliminated.invoke(killed, attacker);
+    OnCharacterEliminated.invoke(killed, attacker, text);
 }
 
 void GameplayManager::Victory() { playOnce(VictorySound); }

@@ -39,7 +39,8 @@ public:
 
     void CharacterEliminated(const std::string& killed, const std::string& attacker);
     // Raised by every elimination with (killed, attacker), for observers such as replays and tools.
-    engine::Event<const std::string&, const std::string&> OnCharacterEliminated;
+    // killed, attacker, and the banner text shown for it.
+    engine::Event<const std::string&, const std::string&, const std::string&> OnCharacterEliminated;
     void Victory();
     void ResetLog();
 

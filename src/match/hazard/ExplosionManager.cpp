@@ -76,14 +76,16 @@ void ExplosionManager::Explode() {
     if (AudioSource* sfx = Blast_SFX.get()) sfx->play();
     SceneObject* crosshair = Crosshair.get();
     const vec3 centre = crosshair ? crosshair->transform().position() : transform().position();
+    std::vector<std::string> pushed;
     for (auto& ref : std::vector<WeakRef<SceneObject>>(CollidedTops)) {
         SceneObject* top = ref.get();
         if (!top) continue;
         if (CharacterCollision* c = top->getComponent<CharacterCollision>()) {
             c->Pushback(top->transform().position() - centre, 12);
+            pushed.push_back(top->name());
         }
     }
-    OnBlast.invoke();
+    OnBlast.invoke(pushed);
     invoke([this] { cleanUp(); }, 3);
     invoke([this] { initialise(); }, 5);
     setActive(Crosshair, false);

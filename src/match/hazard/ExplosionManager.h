@@ -2,6 +2,7 @@
 // The recurring explosion: a crosshair wanders the arena, locks, and its
 // animation sets off a blast that throws every top caught in the sphere.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -29,8 +30,8 @@ public:
     std::vector<engine::WeakRef<engine::SceneObject>> CollidedTops;
 
     void Explode();
-    // Raised by each blast, after the pushes.
-    engine::Event<> OnBlast;
+    // Raised by each blast, after the pushes, with the names of the tops it pushed.
+    engine::Event<const std::vector<std::string>&> OnBlast;
     void ChangePosition();
     void DeactivateExplosion();
 

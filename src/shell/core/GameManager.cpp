@@ -74,19 +74,23 @@ void GameManager::SubLevelComplete() {
 
 void GameManager::UpdateScore(int ScoreValue) {
     Score += ScoreValue;
+    OnScoreUpdated.invoke(Score);
     if (PFM_GamePlay* gc = levelOrLog("UpdateScore")) gc->UpdateScore();
 }
 
 void GameManager::UpdatePlayers(int amount) {
+    OnPlayersUpdated.invoke(amount);
     if (!GC) InitializeGC();
     if (PFM_GamePlay* gc = levelOrLog("UpdatePlayers")) gc->UpdatePlayers(amount);
 }
 
 void GameManager::GameWin() {
+    OnGameWinRelayed.invoke();
     if (PFM_GamePlay* gc = levelOrLog("GameWin")) gc->GameWin();
 }
 
 void GameManager::GameLoose() {
+    OnGameLooseRelayed.invoke();
     if (PFM_GamePlay* gc = levelOrLog("GameLoose")) gc->GameLoose();
 }
 

@@ -25,6 +25,11 @@ public:
 
     engine::Event<> OnGameInitialized;
     engine::Event<> OnStartCounterCompleted;
+    // Raised by the relays below, for observers such as traces.
+    engine::Event<int> OnPlayersUpdated;  // the amount passed on
+    engine::Event<int> OnScoreUpdated;    // the new score
+    engine::Event<> OnGameWinRelayed;
+    engine::Event<> OnGameLooseRelayed;
     int CurrentLevel = 1;
     int CurrentPlayer = 0;
     int Score = 0;

@@ -1,0 +1,133 @@
+#include "content/sim/MatchSummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace content {
+namespace {
+
+std::string fixed(double v, int decimals = 2) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+} // namespace
+
+std::string summaryLine(const MatchResult& r) {
+    std::ostringstream s;
+    s << "match " << r.match << " (seed " << r.seed << ", arena " << r.arena;
+    if (r.player >= 0) s << ", player " << r.player;
+    s << "): ";
+    if (r.result == "timeout") {
+        s << "timeout after " << fixed(r.duration) << " s";
+    } else {
+        s << "player " << (r.result == "win" ? "won" : "lost") << " after " << fixed(r.duration) << " s";
+        if (!r.winner.empty() && r.result != "win") s << " (" << r.winner << " won)";
+    }
+    s << "; player place " << r.playerPlace << ", " << r.playerKills << (r.playerKills == 1 ? " kill" : " kills")
+      << ", " << r.eliminations.size() << " eliminations; reward " << r.reward << " coins, saved level "
+      << r.savedLevel << ", " << r.savedCoins << " coins";
+    return s.str();
+}
+
+std::string summaryJson(const MatchResult& r) {
+    nlohmann::ordered_json j;
+    j["match"] = r.match;
+    j["seed"] = r.seed;
+    if (r.player >= 0) j["player"] = r.player;
+    j["arena"] = r.arena;
+    j["duration"] = std::round(r.duration * 1000) / 1000;
+    j["winner"] = r.winner;
+    j["winner_spawn"] = r.winnerSpawn;
+    j["result"] = r.result;
+    j["player_place"] = r.playerPlace;
+    j["player_kills"] = r.playerKills;
+    j["reward"] = r.reward;
+    j["saved_level"] = r.savedLevel;
+    j["saved_coins"] = r.savedCoins;
+    auto& list = j["eliminations"] = nlohmann::ordered_json::array();
+    for (const auto& e : r.eliminations) {
+        nlohmann::ordered_json item;
+        item["t"] = std::round(e.t * 1000) / 1000;
+        item["killed"] = e.killed;
+        item["attacker"] = e.attacker;
+        list.push_back(item);
+    }
+    auto& blasts = j["blasts"] = nlohmann::ordered_json::array();
+    for (double t : r.blasts) blasts.push_back(std::round(t * 1000) / 1000);
+    return j.dump();
+}
+
+std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json) {
+    const int n = int(results.size());
+    int timeouts = 0;
+    double kills = 0;
+    std::vector<double> durations;
+    std::vector<int> wins(std::size_t(std::max(spawnPoints, 1)), 0);
+    for (const auto& r : results) {
+        timeouts += r.result == "timeout";
+        kills += r.playerKills;
+        durations.push_back(r.duration);
+        if (r.winnerSpawn >= 0 && r.winnerSpawn < int(wins.size())) ++wins[std::size_t(r.winnerSpawn)];
+    }
+    std::sort(durations.begin(), durations.end());
+    double median = 0;
+    if (!durations.empty()) {
+        const std::size_t mid = durations.size() / 2;
+        median = durations.size() % 2 ? durations[mid] : (durations[mid - 1] + durations[mid]) / 2;
+    }
+    std::vector<double> rates;
+    for (int w : wins) rates.push_back(n ? double(w) / n : 0.0);
+
+    if (json) {
+        nlohmann::ordered_json j;
+        j["aggregate"] = true;
+        j["matches"] = n;
+        j["timeouts"] = timeouts;
+        j["median_duration"] = std::round(median * 1000) / 1000;
+        j["mean_player_kills"] = n ? std::round(kills / n * 1000) / 1000 : 0.0;
+        j["win_rate_by_spawn"] = rates;
+        return j.dump();
+    }
+    std::ostringstream s;
+    s << "aggregate: " << n << " matches, " << timeouts << " timeouts, median duration " << fixed(median)
+      << " s, mean player kills " << fixed(n ? kills / n : 0) << ", win rate by spawn [";
+    for (std::size_t i = 0; i < rates.size(); ++i) s << (i ? " " : "") << fixed(rates[i]);
+    s << "]";
+    return s.str();
+}
+
+
+std::optional<MatchResult> summaryFromJson(const std::string& line) {
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object() || !j.contains("match") || j.value("aggregate", false)) return std::nullopt;
+    try {
+        MatchResult r;
+        r.match = j.at("match").get<int>();
+        r.seed = j.at("seed").get<std::uint64_t>();
+        r.player = j.value("player", -1);
+        r.arena = j.at("arena").get<int>();
+        r.duration = j.at("duration").get<double>();
+        r.winner = j.at("winner").get<std::string>();
+        r.winnerSpawn = j.value("winner_spawn", -1);
+        r.result = j.at("result").get<std::string>();
+        r.playerPlace = j.at("player_place").get<int>();
+        r.playerKills = j.at("player_kills").get<int>();
+        r.reward = j.at("reward").get<int>();
+        r.savedLevel = j.at("saved_level").get<int>();
+        r.savedCoins = j.at("saved_coins").get<int>();
+        for (const auto& e : j.at("eliminations"))
+            r.eliminations.push_back({e.at("t").get<double>(), e.at("killed").get<std::string>(), e.at("attacker").get<std::string>()});
+        for (const auto& t : j.at("blasts")) r.blasts.push_back(t.get<double>());
+        return r;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace content

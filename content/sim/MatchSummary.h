@@ -1,0 +1,42 @@
+#pragma once
+// What one simulated level leaves behind, and its text and JSON forms. The
+// JSON form reads back, so worker processes can hand their levels over.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace content {
+
+struct Elimination {
+    double t;
+    std::string killed;
+    std::string attacker;
+};
+
+struct MatchResult {
+    int match = 0;
+    std::uint64_t seed = 0;
+    int player = -1;          // which simulated player (worker) played it; -1 in a single-player run
+    int arena = 0;
+    double duration = 0;
+    std::string winner;       // the last top standing; empty while more than one was left
+    std::string result;       // the player's level: "win", "loss" or "timeout"
+    int playerPlace = 0;      // 1 = won
+    int playerKills = 0;
+    int winnerSpawn = -1;     // spawn index of the winner, -1 without one
+    int reward = 0;           // coins the level paid
+    int savedLevel = 0;       // the save record once the level is over
+    int savedCoins = 0;
+    std::vector<Elimination> eliminations;
+    std::vector<double> blasts; // game times of the hazard's blasts
+};
+
+std::string summaryLine(const MatchResult& r);
+std::string summaryJson(const MatchResult& r);
+// Null when the text is not a level summary.
+std::optional<MatchResult> summaryFromJson(const std::string& line);
+std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json);
+
+} // namespace content

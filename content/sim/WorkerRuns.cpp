@@ -1,0 +1,185 @@
+#include "content/sim/WorkerRuns.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "shell/save/SaveData.h"
+
+namespace content {
+
+using engine::Log;
+
+namespace {
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;         // read end of the worker's pipe
+    std::string pending; // a partial line
+};
+
+std::string tracePart(const std::string& trace, int worker) { return trace + ".player-" + std::to_string(worker); }
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// The worker's whole life; never returns.
+[[noreturn]] void workerMain(int worker, const SimulationOptions& options, const std::filesystem::path& dataRoot, int fd) {
+    engine::DataFolder::setPath(dataRoot / ("player-" + std::to_string(worker)));
+    // Whatever the parent had loaded belongs to its own folder.
+    engine::Preferences::reload();
+    shell::SaveData::Instance.reset();
+    std::ofstream trace;
+    if (!options.traceFile.empty()) trace.open(tracePart(options.traceFile, worker));
+    bool ok = options.traceFile.empty() || trace.is_open();
+    for (int i = worker; ok && i < options.matches; i += options.jobs) {
+        MatchResult r = runMatch(i, options.seed + std::uint64_t(i), options, trace.is_open() ? &trace : nullptr);
+        r.player = worker;
+        ok = writeAll(fd, summaryJson(r) + "\n");
+    }
+    trace.close();
+    ::close(fd);
+    std::cerr.flush();
+    ::_exit(ok ? 0 : 1);
+}
+
+// Concatenates the workers' trace parts, match by match, into the trace file.
+bool mergeTraces(const SimulationOptions& options) {
+    std::map<int, std::string> byMatch;
+    for (int w = 0; w < options.jobs; ++w) {
+        const std::string part = tracePart(options.traceFile, w);
+        std::ifstream in(part);
+        for (std::string line; std::getline(in, line);) {
+            // Every line starts with {"match":N,...
+            const auto colon = line.find(':');
+            const int match = colon == std::string::npos ? -1 : std::atoi(line.c_str() + colon + 1);
+            byMatch[match] += line + '\n';
+        }
+        std::error_code ec;
+        std::filesystem::remove(part, ec);
+    }
+    std::ofstream out(options.traceFile, std::ios::trunc);
+    for (const auto& [match, lines] : byMatch) out << lines;
+    out.flush();
+    if (!out) Log::error("Trace file " + options.traceFile + " couldn't be written");
+    return bool(out);
+}
+
+} // namespace
+
+bool runInWorkers(const SimulationOptions& options, std::ostream& out, std::vector<MatchResult>& results) {
+    if (!options.traceFile.empty()) {
+        std::ofstream probe(options.traceFile, std::ios::trunc);
+        if (!probe) {
+            Log::error("Trace file " + options.traceFile + " couldn't be opened");
+            return false;
+        }
+    }
+    const std::filesystem::path dataRoot = engine::DataFolder::path();
+    std::vector<Worker> workers;
+    out.flush();
+    std::cout.flush();
+    std::cerr.flush();
+    for (int w = 0; w < options.jobs && w < options.matches; ++w) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            Log::error("Simulation worker " + std::to_string(w) + " couldn't get a pipe");
+            break;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            for (const Worker& other : workers) ::close(other.fd);
+            workerMain(w, options, dataRoot, fds[1]);
+        }
+        ::close(fds[1]);
+        if (pid < 0) {
+            ::close(fds[0]);
+            Log::error("Simulation worker " + std::to_string(w) + " couldn't be started");
+            break;
+        }
+        workers.push_back({pid, fds[0], {}});
+    }
+    const int started = int(workers.size());
+    bool ok = started == std::min(options.jobs, options.matches);
+
+    std::map<int, MatchResult> done;
+    int nextToPrint = 0;
+    int open = started;
+    while (open > 0) {
+        std::vector<pollfd> polls;
+        for (const Worker& w : workers)
+            if (w.fd >= 0) polls.push_back({w.fd, POLLIN, 0});
+        if (::poll(polls.data(), polls.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            Log::error("Waiting for the simulation workers failed");
+            ok = false;
+            break;
+        }
+        for (Worker& w : workers) {
+            if (w.fd < 0) continue;
+            const auto it = std::find_if(polls.begin(), polls.end(), [&](const pollfd& p) { return p.fd == w.fd; });
+            if (it == polls.end() || !(it->revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            const ssize_t n = ::read(w.fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(w.fd);
+                w.fd = -1;
+                --open;
+                continue;
+            }
+            w.pending.append(buf, std::size_t(n));
+            for (std::size_t nl; (nl = w.pending.find('\n')) != std::string::npos;) {
+                const std::string line = w.pending.substr(0, nl);
+                w.pending.erase(0, nl + 1);
+                if (std::optional<MatchResult> r = summaryFromJson(line)) {
+                    done[r->match] = std::move(*r);
+                } else {
+                    Log::error("A simulation worker sent an unreadable summary");
+                    ok = false;
+                }
+            }
+        }
+        for (auto it = done.find(nextToPrint); it != done.end(); it = done.find(++nextToPrint)) {
+            out << (options.json ? summaryJson(it->second) : summaryLine(it->second)) << '\n' << std::flush;
+        }
+    }
+
+    for (const Worker& w : workers) {
+        int status = 0;
+        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            Log::error("Simulation worker (pid " + std::to_string(w.pid) + ") failed");
+            ok = false;
+        }
+    }
+    for (auto& [match, r] : done) results.push_back(std::move(r));
+    if (int(results.size()) != options.matches) ok = false;
+    if (!options.traceFile.empty() && !mergeTraces(options)) ok = false;
+    return ok;
+}
+
+} // namespace content

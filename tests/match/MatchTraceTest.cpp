@@ -1,0 +1,134 @@
+// The event trace of a seeded match, as `simulate --trace` writes it: each
+// line comes from the game's own operations, in their order and timing.
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "content/sim/MatchSimulation.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/TempFolder.h"
+#include "shared/SharedStateGuard.h"
+#include "shell/core/GameManager.h"
+#include "shell/save/SaveData.h"
+
+namespace {
+
+using nlohmann::json;
+
+class MatchTraceTest : public testing::Test {
+protected:
+    MatchTraceTest() {
+        engine::DataFolder::setPath(folder.path());
+        shell::SaveData::Instance.reset();
+    }
+    ~MatchTraceTest() override {
+        shell::SaveData::Instance.reset();
+        shell::GameManager::ResetInstance();
+        engine::DataFolder::setPath({});
+    }
+
+    std::vector<json> trace(std::uint64_t seed, content::MatchResult& result) {
+        content::SimulationOptions options;
+        options.maxSeconds = 400;
+        std::ostringstream out;
+        result = content::runMatch(3, seed, options, &out);
+        std::vector<json> events;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) events.push_back(json::parse(line));
+        return events;
+    }
+    static std::vector<json> only(const std::vector<json>& events, const std::string& name) {
+        std::vector<json> out;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(out), [&](const json& e) { return e["event"] == name; });
+        return out;
+    }
+
+    sharedtest::SharedStateGuard guard;
+    engine::test::TempFolder folder;
+};
+
+TEST_F(MatchTraceTest, LobbyCountdownAndStartInOrderAndOnTime) {
+    content::MatchResult result;
+    const auto events = trace(7, result);
+    ASSERT_FALSE(events.empty());
+    double last = 0;
+    for (const json& e : events) {
+        EXPECT_EQ(e["match"], 3);
+        EXPECT_GE(e["t"].get<double>(), last) << e.dump();
+        last = e["t"];
+    }
+
+    const auto log = only(events, "lobby_log");
+    ASSERT_EQ(log.size(), 11u);
+    EXPECT_EQ(log.front()["text"], "WAITING FOR PLAYERS");
+    for (int i = 1; i <= 9; ++i) {
+        const std::string text = log[std::size_t(i)]["text"];
+        EXPECT_TRUE(text.starts_with("<color=#C2493BFF>")) << text;
+        EXPECT_TRUE(text.ends_with("</color> JOINED (" + std::to_string(i) + "/9)")) << text;
+    }
+    EXPECT_EQ(log.back()["text"], "<color=#C2493BFF>LOBBY FULL !</color>");
+
+    const auto countdown = only(events, "countdown");
+    ASSERT_EQ(countdown.size(), 4u);
+    const std::vector<std::string> figures = {"3", "2", "1", "GO"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(countdown[i]["text"], figures[i]);
+    const auto started = only(events, "movement_started");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_NEAR(started[0]["t"].get<double>() - countdown[0]["t"].get<double>(), 4.6, 0.02);
+    EXPECT_GE(started[0]["count"].get<int>(), 2);
+
+    const auto spawns = only(events, "spawn");
+    ASSERT_EQ(spawns.size(), 10u);
+    EXPECT_EQ(spawns[0]["name"], "YOU");
+    EXPECT_EQ(spawns[0]["type"], "Player");
+    std::vector<int> indices;
+    for (const json& s : spawns) {
+        indices.push_back(s["spawn_index"]);
+        if (s["type"] == "AI") EXPECT_NE(s["skin"], spawns[0]["skin"]) << s.dump();
+    }
+    std::sort(indices.begin(), indices.end());
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(indices[std::size_t(i)], i);
+}
+
+TEST_F(MatchTraceTest, FightEventsCarryTheGameTexts) {
+    content::MatchResult result;
+    const auto events = trace(8, result);
+
+    EXPECT_FALSE(only(events, "contact").empty());
+    const auto eliminated = only(events, "eliminated");
+    ASSERT_EQ(eliminated.size(), result.eliminations.size());
+    for (const json& e : eliminated) {
+        const std::string killed = e["killed"], attacker = e["attacker"];
+        const std::string expected = attacker.empty()
+                                         ? "<color=red>" + killed + "</color> ELIMINATED <color=red>ITSELF</color> !"
+                                         : "<color=red>" + killed + "</color> GOT ELIMINATED BY <color=red>" + attacker + "</color> !";
+        EXPECT_EQ(e["banner"], expected);
+    }
+
+    // The hazard repeats on a fixed cycle once started.
+    const auto blasts = only(events, "explosion");
+    ASSERT_GE(blasts.size(), 2u);
+    const double period = blasts[1]["t"].get<double>() - blasts[0]["t"].get<double>();
+    for (std::size_t i = 2; i < blasts.size(); ++i)
+        EXPECT_NEAR(blasts[i]["t"].get<double>() - blasts[i - 1]["t"].get<double>(), period, 0.05);
+
+    const auto players = only(events, "players");
+    ASSERT_FALSE(players.empty());
+    if (result.result == "win") {
+        const auto victory = only(events, "victory");
+        ASSERT_EQ(victory.size(), 1u);
+        EXPECT_EQ(victory[0]["survivor"], "YOU");
+        EXPECT_EQ(only(events, "game_win").size(), 1u);
+        EXPECT_EQ(players.back()["amount"], 0);
+    }
+    const auto score = only(events, "score");
+    if (!score.empty()) EXPECT_EQ(score.back()["value"], result.playerKills);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// `simulate --jobs N`: matches spread over worker processes, each a player
+// with its own save, merged back in match order.
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "content/sim/MatchSimulation.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/TempFolder.h"
+#include "shared/SharedStateGuard.h"
+#include "shell/core/GameManager.h"
+#include "shell/save/SaveData.h"
+
+namespace {
+
+using nlohmann::json;
+
+class WorkerRunsTest : public testing::Test {
+protected:
+    WorkerRunsTest() {
+        engine::DataFolder::setPath(folder.path());
+        shell::SaveData::Instance.reset();
+    }
+    ~WorkerRunsTest() override {
+        shell::SaveData::Instance.reset();
+        shell::GameManager::ResetInstance();
+        engine::DataFolder::setPath({});
+    }
+
+    std::vector<json> run(int jobs, const std::string& trace = "") {
+        content::SimulationOptions options;
+        options.matches = 5;
+        options.seed = 40;
+        options.json = true;
+        options.jobs = jobs;
+        options.traceFile = trace;
+        std::ostringstream out;
+        EXPECT_EQ(content::runSimulation(options, out), 0);
+        std::vector<json> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+        return lines;
+    }
+
+    sharedtest::SharedStateGuard guard;
+    engine::test::TempFolder folder;
+};
+
+TEST_F(WorkerRunsTest, WorkersPlayTheSameMatchesAsOnePlayerEachOnItsOwnSave) {
+    const auto single = run(1);
+    const std::string trace = (folder.path() / "trace.jsonl").string();
+    const auto parallel = run(2, trace);
+    ASSERT_EQ(parallel.size(), 6u);
+    ASSERT_EQ(single.size(), 6u);
+    EXPECT_EQ(parallel.back()["matches"], 5);
+
+    std::map<int, int> coins; // per player, from the 100 of a fresh save
+    for (int i = 0; i < 5; ++i) {
+        json p = parallel[std::size_t(i)], s = single[std::size_t(i)];
+        SCOPED_TRACE(p.dump());
+        EXPECT_EQ(p["match"], i) << "printed in match order";
+        EXPECT_EQ(p["player"], i % 2);
+        const int player = p["player"];
+        coins.try_emplace(player, 100);
+        coins[player] += p["reward"].get<int>();
+        EXPECT_EQ(p["saved_coins"], coins[player]) << "each worker keeps a save of its own";
+        // The match itself does not depend on who plays it.
+        for (json* j : {&p, &s})
+            for (const char* key : {"player", "reward", "saved_level", "saved_coins"}) j->erase(key);
+        EXPECT_EQ(p, s);
+    }
+    for (int w = 0; w < 2; ++w) EXPECT_TRUE(std::filesystem::exists(folder.path() / ("player-" + std::to_string(w)) / "SaveData.sav"));
+
+    std::ifstream in(trace);
+    int lastMatch = -1, lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        const int match = json::parse(line)["match"];
+        EXPECT_GE(match, lastMatch) << "merged in match order";
+        lastMatch = match;
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(lastMatch, 4);
+    EXPECT_FALSE(std::filesystem::exists(trace + ".player-0")) << "the parts are merged away";
+}
+
+TEST_F(WorkerRunsTest, SummariesReadBackExactly) {
+    content::MatchResult played = content::runMatch(0, 40, content::SimulationOptions{}, nullptr);
+    played.player = 3;
+    const std::string line = content::summaryJson(played);
+    const auto back = content::summaryFromJson(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(content::summaryJson(*back), line);
+    EXPECT_EQ(back->winnerSpawn, played.winnerSpawn) << "the aggregate's win rates need it";
+    for (const char* bad : {"", "{", "[]", R"({"aggregate":true,"matches":1})", R"({"match":1,"seed":"x"})"})
+        EXPECT_FALSE(content::summaryFromJson(bad)) << bad;
+}
+
+} // namespace
