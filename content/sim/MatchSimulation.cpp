@@ -1,5 +1,6 @@
 #include "content/sim/MatchSimulation.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -58,9 +59,12 @@ struct MatchWatch {
 
     void attach() {
         if (!matchHooked) {
-            auto* cm = match::CharacterManager::Instance();
-            auto* gm = match::GameplayManager::Instance();
-            if (!cm || !gm) return;
+            // Found while still inactive: the player registers in the frame the match starts.
+            const auto managers = findAll<match::CharacterManager>(true);
+            const auto flows = findAll<match::GameplayManager>(true);
+            if (managers.empty() || flows.empty()) return;
+            match::CharacterManager* cm = managers.front();
+            match::GameplayManager* gm = flows.front();
             matchHooked = true;
             cm->OnCharacterRegistered.add([this](match::CharacterBase& c, int index) { spawnOf[&c.object()] = index; });
             gm->OnCharacterEliminated.add([this](const std::string& killed, const std::string& attacker, const std::string&) {
@@ -72,7 +76,8 @@ struct MatchWatch {
             });
         }
         if (!hazardHooked) {
-            if (auto* hazard = findFirst<match::ExplosionManager>()) {
+            if (const auto hazards = findAll<match::ExplosionManager>(true); !hazards.empty()) {
+                match::ExplosionManager* hazard = hazards.front();
                 hazardHooked = true;
                 hazard->OnBlast.add([this](const std::vector<std::string>&) { r.blasts.push_back(Time::time() - start); });
             }
@@ -100,6 +105,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     engine.step();
     const double start = Time::time();
     watch.start = start;
+    watch.attach();
     if (trace) {
         events = std::make_unique<MatchTrace>(*trace, index, start);
         events->attach();
@@ -117,11 +123,33 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
         options.maxSeconds);
 
     r.duration = Time::time() - start;
-    match::CharacterManager* m = match::CharacterManager::Instance();
     // The level's score counts the player's credited kills; the player's own
     // component is gone two seconds after its elimination.
     r.playerKills = shell::GameManager::Instance()->Score;
     if (finished) r.result = resultShown() == Shown::Win ? "win" : "loss";
+    if (shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get()) r.reward = level->rewardAmount;
+    if (const shell::SaveData* save = shell::SaveData::Instance.get()) {
+        r.savedLevel = save->Level;
+        r.savedCoins = save->Coins;
+    }
+
+    // A lost level leaves bots fighting behind the dialogue, which slows the
+    // world down; the match is played out at full speed to its last top.
+    if (finished) {
+        auto left = [] {
+            match::CharacterManager* now = match::CharacterManager::Instance();
+            return now ? now->Characters.size() : 0;
+        };
+        engine.runUntil(
+            [&] {
+                Time::setTimeScale(1);
+                if (events) events->attach();
+                return left() <= 1;
+            },
+            std::max(0.0, options.maxSeconds - r.duration));
+    }
+    r.matchDuration = Time::time() - start;
+    match::CharacterManager* m = match::CharacterManager::Instance();
     if (m && m->Characters.size() == 1) {
         match::CharacterBase* winner = m->Characters.front().get();
         r.winner = winner ? winner->object().name() : "";
@@ -131,11 +159,6 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
         r.playerPlace = 1;
     } else if (!watch.playerOut) {
         r.playerPlace = m ? int(m->Characters.size()) : 0;
-    }
-    if (shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get()) r.reward = level->rewardAmount;
-    if (const shell::SaveData* save = shell::SaveData::Instance.get()) {
-        r.savedLevel = save->Level;
-        r.savedCoins = save->Coins;
     }
     return r;
 }

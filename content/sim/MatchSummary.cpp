@@ -16,6 +16,13 @@ std::string fixed(double v, int decimals = 2) {
     return buf;
 }
 
+double medianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
 } // namespace
 
 std::string summaryLine(const MatchResult& r) {
@@ -27,7 +34,8 @@ std::string summaryLine(const MatchResult& r) {
         s << "timeout after " << fixed(r.duration) << " s";
     } else {
         s << "player " << (r.result == "win" ? "won" : "lost") << " after " << fixed(r.duration) << " s";
-        if (!r.winner.empty() && r.result != "win") s << " (" << r.winner << " won)";
+        if (!r.winner.empty() && r.result != "win")
+            s << " (" << r.winner << " won after " << fixed(r.matchDuration) << " s)";
     }
     s << "; player place " << r.playerPlace << ", " << r.playerKills << (r.playerKills == 1 ? " kill" : " kills")
       << ", " << r.eliminations.size() << " eliminations; reward " << r.reward << " coins, saved level "
@@ -42,6 +50,7 @@ std::string summaryJson(const MatchResult& r) {
     if (r.player >= 0) j["player"] = r.player;
     j["arena"] = r.arena;
     j["duration"] = std::round(r.duration * 1000) / 1000;
+    j["match_duration"] = std::round(r.matchDuration * 1000) / 1000;
     j["winner"] = r.winner;
     j["winner_spawn"] = r.winnerSpawn;
     j["result"] = r.result;
@@ -67,20 +76,17 @@ std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoin
     const int n = int(results.size());
     int timeouts = 0;
     double kills = 0;
-    std::vector<double> durations;
+    std::vector<double> durations, matchDurations;
     std::vector<int> wins(std::size_t(std::max(spawnPoints, 1)), 0);
     for (const auto& r : results) {
         timeouts += r.result == "timeout";
         kills += r.playerKills;
         durations.push_back(r.duration);
+        matchDurations.push_back(r.matchDuration);
         if (r.winnerSpawn >= 0 && r.winnerSpawn < int(wins.size())) ++wins[std::size_t(r.winnerSpawn)];
     }
-    std::sort(durations.begin(), durations.end());
-    double median = 0;
-    if (!durations.empty()) {
-        const std::size_t mid = durations.size() / 2;
-        median = durations.size() % 2 ? durations[mid] : (durations[mid - 1] + durations[mid]) / 2;
-    }
+    const double median = medianOf(durations);
+    const double matchMedian = medianOf(matchDurations);
     std::vector<double> rates;
     for (int w : wins) rates.push_back(n ? double(w) / n : 0.0);
 
@@ -90,13 +96,14 @@ std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoin
         j["matches"] = n;
         j["timeouts"] = timeouts;
         j["median_duration"] = std::round(median * 1000) / 1000;
+        j["median_match_duration"] = std::round(matchMedian * 1000) / 1000;
         j["mean_player_kills"] = n ? std::round(kills / n * 1000) / 1000 : 0.0;
         j["win_rate_by_spawn"] = rates;
         return j.dump();
     }
     std::ostringstream s;
     s << "aggregate: " << n << " matches, " << timeouts << " timeouts, median duration " << fixed(median)
-      << " s, mean player kills " << fixed(n ? kills / n : 0) << ", win rate by spawn [";
+      << " s (matches " << fixed(matchMedian) << " s), mean player kills " << fixed(n ? kills / n : 0) << ", win rate by spawn [";
     for (std::size_t i = 0; i < rates.size(); ++i) s << (i ? " " : "") << fixed(rates[i]);
     s << "]";
     return s.str();
@@ -113,6 +120,7 @@ std::optional<MatchResult> summaryFromJson(const std::string& line) {
         r.player = j.value("player", -1);
         r.arena = j.at("arena").get<int>();
         r.duration = j.at("duration").get<double>();
+        r.matchDuration = j.at("match_duration").get<double>();
         r.winner = j.at("winner").get<std::string>();
         r.winnerSpawn = j.value("winner_spawn", -1);
         r.result = j.at("result").get<std::string>();

@@ -20,7 +20,8 @@ struct MatchResult {
     std::uint64_t seed = 0;
     int player = -1;          // which simulated player (worker) played it; -1 in a single-player run
     int arena = 0;
-    double duration = 0;
+    double duration = 0;      // game seconds until the level's result dialogue
+    double matchDuration = 0; // game seconds until the last top stood (or the time ran out)
     std::string winner;       // the last top standing; empty while more than one was left
     std::string result;       // the player's level: "win", "loss" or "timeout"
     int playerPlace = 0;      // 1 = won

@@ -67,6 +67,13 @@ TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
         EXPECT_EQ(l.at("saved_level").get<int>(), level);
         EXPECT_EQ(l.at("saved_coins").get<int>(), coins);
         EXPECT_EQ(l.at("player_place").get<int>() == 1, result == "win");
+        // The match is played out behind the dialogue to its last top.
+        EXPECT_FALSE(l.at("winner").get<std::string>().empty());
+        EXPECT_GE(l.at("match_duration").get<double>(), l.at("duration").get<double>());
+        if (result == "win") {
+            EXPECT_EQ(l.at("winner"), "YOU");
+            EXPECT_EQ(l.at("winner_spawn"), 0) << "the player starts on the first spawn point";
+        }
         (result == "win" ? wins : losses) += 1;
     }
     EXPECT_GT(wins, 0);
