@@ -35,8 +35,10 @@ for l in levels:
     by_arena.setdefault(l["arena"], []).append(l["duration"])
 
 print(f"levels {len(levels)}  results {dict(results)}")
-print(f"duration median {statistics.median(durations):.1f}s  "
+print(f"level duration median {statistics.median(durations):.1f}s  "
       f"p10 {sorted(durations)[len(durations) // 10]:.1f}s  max {max(durations):.1f}s")
+matches = [l.get("match_duration", l["duration"]) for l in levels]
+print(f"match duration median {statistics.median(matches):.1f}s  max {max(matches):.1f}s")
 for arena, ds in sorted(by_arena.items()):
     print(f"  arena {arena}: {len(ds)} levels, median {statistics.median(ds):.1f}s")
 total = credited + uncredited
