@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Summarises `spintops simulate --json` output read from stdin: level
+"""Summarises `spintops simulate --json` output read from stdin (and, given
+its path, the `--trace` file of the same run): level
 durations, how tops leave the arena, and the player's results. Used when
 tuning content/Tuning.h."""
 import json
@@ -45,3 +46,28 @@ total = credited + uncredited
 print(f"eliminations {total}: credited {credited}, no attacker {uncredited} "
       f"({100.0 * uncredited / max(total, 1):.0f}%), within 3 s of a blast {after_blast} "
       f"({100.0 * after_blast / max(total, 1):.0f}%)")
+
+# With a trace (`simulate --trace FILE`), tell how each top went out: thrown by
+# a blast that pushed it, within 3 s of a contact, or on its own.
+if len(sys.argv) > 1:
+    from collections import defaultdict
+    last_contact = defaultdict(dict)
+    blasts = defaultdict(list)
+    ways = Counter()
+    with open(sys.argv[1]) as trace:
+        for line in trace:
+            e = json.loads(line)
+            m = e["match"]
+            if e["event"] == "contact":
+                last_contact[m][e["a"]] = e["t"]
+            elif e["event"] == "explosion":
+                blasts[m].append((e["t"], set(e["pushed"])))
+            elif e["event"] == "eliminated":
+                t, killed = e["t"], e["killed"]
+                if any(b <= t <= b + 3 and killed in pushed for b, pushed in blasts[m]):
+                    ways["blast"] += 1
+                elif t - last_contact[m].get(killed, float("-inf")) <= 3:
+                    ways["contact"] += 1
+                else:
+                    ways["on its own"] += 1
+    print("how tops went out:", dict(ways))
