@@ -45,6 +45,9 @@ vec2 DesktopInput::toScreen(int x, int y) const {
 
 void DesktopInput::pointerDown(vec2 p, engine::Input& input) {
     m_pointerDown = true;
+    m_pressedThisPoll = true;
+    // Input still holds the press a deferred release belongs to: they merge.
+    m_deferredRelease.reset();
     const auto* ui = engine::ui::UiEventSystem::find();
     // Only the free part of the screen steers; UI keeps its presses.
     if (!ui || !ui->isOverUi(p)) m_drag.begin(p);
@@ -69,10 +72,13 @@ void DesktopInput::handle(const SDL_Event& e, engine::Input& input) {
     case SDL_WINDOWEVENT:
         if (m_hooks.windowEvent) m_hooks.windowEvent(e);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // A press held now ends without a click: the player never let go over it.
+            if (ui) ui->pointerLeave(engine::ui::UiEventSystem::kInputPointer);
             // Keys held while the focus leaves would never see their release.
             input.releaseAll();
             m_drag.end();
             m_pointerDown = false;
+            m_deferredRelease.reset();
             if (m_pauseOnFocusLoss && m_hooks.pause) m_hooks.pause();
         }
         break;
@@ -104,13 +110,19 @@ void DesktopInput::handle(const SDL_Event& e, engine::Input& input) {
         if (e.button.button == SDL_BUTTON_LEFT) {
             m_pointerDown = false;
             m_drag.end();
-            input.setPointer(toScreen(e.button.x, e.button.y), false);
+            const vec2 p = toScreen(e.button.x, e.button.y);
+            // A tap (touchpad, touch screen) often brings its press and release
+            // together; fed at once they would cancel before the UI saw the press.
+            if (m_pressedThisPoll)
+                m_deferredRelease = p;
+            else
+                input.setPointer(p, false);
         }
         break;
     case SDL_MOUSEMOTION: {
         const vec2 p = toScreen(e.motion.x, e.motion.y);
         m_drag.move(p);
-        input.setPointer(p, m_pointerDown);
+        input.setPointer(p, m_pointerDown || m_deferredRelease);
         break;
     }
     case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
@@ -151,6 +163,11 @@ void DesktopInput::steer() {
 }
 
 void DesktopInput::poll(engine::Input& input) {
+    if (m_deferredRelease) {
+        input.setPointer(*m_deferredRelease, false);
+        m_deferredRelease.reset();
+    }
+    m_pressedThisPoll = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, input);
     steer();

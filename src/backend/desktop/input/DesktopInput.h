@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend/desktop/input/JoystickDrag.h"
@@ -62,6 +63,9 @@ private:
     bool m_pauseOnFocusLoss = true;
     bool m_pointerDown = false;
     bool m_steered = false; // the joystick was set non-zero last frame
+    bool m_pressedThisPoll = false;
+    // A release that came in the same poll as its press, fed to Input next poll.
+    std::optional<engine::vec2> m_deferredRelease;
     _SDL_GameController* m_controller = nullptr;
 };
 
