@@ -7,8 +7,6 @@
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/SceneObject.h"
-#include "shell/core/GameManager.h"
-#include "shell/gameplay/PFM_GamePlay.h"
 
 namespace spintops {
 namespace {
@@ -26,18 +24,6 @@ bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& op
     return true;
 }
 
-// Escape, the controller's Start button and a lost focus open the pause
-// dialogue of a level in play; once a level has ended its result dialogue
-// is what the player sees.
-void pauseLevel() {
-    shell::GameManager* game = shell::GameManager::Instance();
-    shell::PFM_GamePlay* level = game ? game->GC.get() : nullptr;
-    if (!level || level->GameEnded) return;
-    engine::SceneObject* dialogue = level->PauseDialogue.get();
-    if (dialogue && dialogue->activeInHierarchy()) return;
-    level->PauseGame();
-}
-
 } // namespace
 
 int runPlay(const PlayOptions& options) {
@@ -47,7 +33,7 @@ int runPlay(const PlayOptions& options) {
     desktop.autopilot = options.autopilot;
     desktop.fullscreen = options.fullscreen;
     desktop.boot = bootGame;
-    desktop.pause = pauseLevel;
+    desktop.pause = content::pauseRunningLevel;
     return backend::desktop::runDesktop(desktop);
 }
 

@@ -24,6 +24,7 @@
 #include "match/flow/GameplayManager.h"
 #include "match/hazard/ExplosionEvent.h"
 #include "match/hazard/ExplosionManager.h"
+#include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/settings/PFMSettings.h"
 
@@ -224,6 +225,14 @@ void buildGamePlayScene(Scene&) {
     buildHazard(gameplay);
 
     node(nullptr, "MatchStarter")->addComponent<ActivateOnStart>()->target = gameplay;
+}
+
+void pauseRunningLevel() {
+    shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get();
+    if (!level || level->GameEnded) return;
+    SceneObject* dialogue = level->PauseDialogue.get();
+    if (dialogue && dialogue->activeInHierarchy()) return;
+    level->PauseGame();
 }
 
 } // namespace content

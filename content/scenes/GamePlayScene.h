@@ -9,4 +9,9 @@ inline constexpr const char* kGamePlayScene = "GamePlay";
 
 void buildGamePlayScene(engine::Scene& scene);
 
+// What Escape, a controller's Start button and a lost window focus do: open
+// the pause dialogue of a level in play. An ended level (its result dialogue
+// is what the player sees) and an already paused one are left alone.
+void pauseRunningLevel();
+
 } // namespace content

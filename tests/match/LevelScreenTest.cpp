@@ -88,6 +88,26 @@ TEST_F(LevelScreenTest, PauseResumeAndMenuButtons) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the reloaded level does not run at the pause scale";
 }
 
+TEST_F(LevelScreenTest, PauseKeyPausesOnlyALevelInPlay) {
+    FakeMediation facade;
+    playUntilGo();
+    content::pauseRunningLevel();
+    EXPECT_TRUE(ui::isVisible(kUi + "PauseDialogue"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.01f);
+    const std::size_t requests = facade.shown().size();
+    EXPECT_GT(requests, 0u) << "pausing asks for its ads";
+    content::pauseRunningLevel();
+    EXPECT_EQ(facade.shown().size(), requests) << "a second press while paused pauses nothing again";
+    ASSERT_TRUE(ui::press(kUi + "PauseDialogue/Panel/ResumeButton"));
+    EXPECT_FALSE(ui::isVisible(kUi + "PauseDialogue"));
+
+    shell::GameManager::Instance()->GameWin();
+    engine.runFor(2.1);
+    ASSERT_TRUE(ui::isVisible(kUi + "GameWinDialogue"));
+    content::pauseRunningLevel();
+    EXPECT_FALSE(ui::isVisible(kUi + "PauseDialogue")) << "the result dialogue stays in front";
+}
+
 TEST_F(LevelScreenTest, MusicLoopsAndButtonsClick) {
     engine.step();
     engine::AudioSource* loop = nullptr;
