@@ -19,7 +19,8 @@ endfunction()
 # One GoogleTest executable per layer; every test case becomes its own ctest
 # entry so `ctest -j` spreads them over the cores.
 function(spintops_test_suite name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  # ENVIRONMENT_SET: one NAME=VALUE the suite's tests run with on top of the rest.
+  cmake_parse_arguments(T "" "ENVIRONMENT_SET" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -28,6 +29,15 @@ function(spintops_test_suite name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SPINTOPS_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/resources")
+  set(props ENVIRONMENT "SPINTOPS_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/resources")
+  if(T_ENVIRONMENT_SET)
+    # A property of its own: list values do not survive test discovery.
+    string(FIND "${T_ENVIRONMENT_SET}" "=" eq)
+    string(SUBSTRING "${T_ENVIRONMENT_SET}" 0 ${eq} var)
+    math(EXPR rest "${eq} + 1")
+    string(SUBSTRING "${T_ENVIRONMENT_SET}" ${rest} -1 value)
+    set(modification "${var}=set:${value}")
+    list(APPEND props ENVIRONMENT_MODIFICATION "${modification}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
