@@ -248,5 +248,3 @@ BENCHMARK(BM_BareBullet)->Apply(sizes);
 BENCHMARK(BM_PhysicsWorld)->Apply(sizes);
 
 } // namespace
-
-BENCHMARK_MAIN();
