@@ -70,6 +70,33 @@ TEST_F(BotSteeringTest, ProbeHitsSwingTheBotAQuarterTurnAwayFromTheEdge) {
     EXPECT_NEAR(std::abs(turned), 90.0f, 0.5f);
 }
 
+// Probe 0 sees what is straight ahead, so neither side is better: the swing
+// goes either way with equal odds. Bots side by side, each facing its own marker.
+TEST_F(BotSteeringTest, AheadProbeSwingsEitherWayWithEvenOdds) {
+    addFloor(200);
+    addArena(2, 3);
+    engine.step();
+    constexpr int kBots = 160;
+    std::vector<CharacterBot*> bots;
+    for (int i = 0; i < kBots; ++i) {
+        const float x = -160.0f + 20.0f * float(i % 16), z = -100.0f + 20.0f * float(i / 16);
+        bots.push_back(spawnBot({x, 0.45f, z}));
+        addEdgeMarker({x, 0.5f, z + 3}, {1.5f, 2, 0.3f});
+    }
+    engine.step();
+    engine.runFor(1.5);
+    int right = 0, left = 0;
+    for (CharacterBot* b : bots) {
+        const float yaw = b->transform().eulerAngles().y;
+        const float turned = yaw > 180 ? yaw - 360 : yaw;
+        ASSERT_NEAR(std::abs(turned), 90.0f, 0.5f);
+        (turned > 0 ? right : left) += 1;
+    }
+    // Binomial(160, 0.5): 50 to 110 holds with overwhelming probability.
+    EXPECT_GT(right, 50);
+    EXPECT_GT(left, 50);
+}
+
 TEST_F(BotSteeringTest, RightProbeTurnsLeftAndClearLaterProbeKeepsHoming) {
     addFloor();
     addArena(2, 3);
