@@ -11,27 +11,15 @@
 #include <nlohmann/json.hpp>
 
 #include "content/sim/MatchSimulation.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/TempFolder.h"
-#include "shared/SharedStateGuard.h"
-#include "shell/core/GameManager.h"
+#include "match/SimulationFixture.h"
 #include "shell/save/SaveData.h"
 
 namespace {
 
 using nlohmann::json;
 
-class MatchTraceTest : public testing::Test {
+class MatchTraceTest : public matchtest::SimulationFixture {
 protected:
-    MatchTraceTest() {
-        engine::DataFolder::setPath(folder.path());
-        shell::SaveData::Instance.reset();
-    }
-    ~MatchTraceTest() override {
-        shell::SaveData::Instance.reset();
-        shell::GameManager::ResetInstance();
-        engine::DataFolder::setPath({});
-    }
 
     std::vector<json> trace(std::uint64_t seed, content::MatchResult& result) {
         content::SimulationOptions options;
@@ -49,8 +37,6 @@ protected:
         return out;
     }
 
-    sharedtest::SharedStateGuard guard;
-    engine::test::TempFolder folder;
 };
 
 TEST_F(MatchTraceTest, LobbyCountdownAndStartInOrderAndOnTime) {

@@ -9,30 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include "content/sim/MatchSimulation.h"
-#include "engine/platform/DataFolder.h"
+#include "match/SimulationFixture.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/TempFolder.h"
-#include "shared/SharedStateGuard.h"
-#include "shell/core/GameManager.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
 
 namespace {
 
-class SimulationSaveTest : public testing::Test {
-protected:
-    SimulationSaveTest() {
-        engine::DataFolder::setPath(folder.path());
-        shell::SaveData::Instance.reset();
-    }
-    ~SimulationSaveTest() override {
-        shell::SaveData::Instance.reset();
-        shell::GameManager::ResetInstance();
-        engine::DataFolder::setPath({});
-    }
-    sharedtest::SharedStateGuard guard;
-    engine::test::TempFolder folder;
-};
+using SimulationSaveTest = matchtest::SimulationFixture;
 
 TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     content::SimulationOptions options;

@@ -12,27 +12,15 @@
 #include <nlohmann/json.hpp>
 
 #include "content/sim/MatchSimulation.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/TempFolder.h"
-#include "shared/SharedStateGuard.h"
-#include "shell/core/GameManager.h"
+#include "match/SimulationFixture.h"
 #include "shell/save/SaveData.h"
 
 namespace {
 
 using nlohmann::json;
 
-class WorkerRunsTest : public testing::Test {
+class WorkerRunsTest : public matchtest::SimulationFixture {
 protected:
-    WorkerRunsTest() {
-        engine::DataFolder::setPath(folder.path());
-        shell::SaveData::Instance.reset();
-    }
-    ~WorkerRunsTest() override {
-        shell::SaveData::Instance.reset();
-        shell::GameManager::ResetInstance();
-        engine::DataFolder::setPath({});
-    }
 
     std::vector<json> run(int jobs, const std::string& trace = "") {
         content::SimulationOptions options;
@@ -49,8 +37,6 @@ protected:
         return lines;
     }
 
-    sharedtest::SharedStateGuard guard;
-    engine::test::TempFolder folder;
 };
 
 TEST_F(WorkerRunsTest, WorkersPlayTheSameMatchesAsOnePlayerEachOnItsOwnSave) {
