@@ -14,7 +14,9 @@ SceneObject::SceneObject(std::string name, Scene* scene)
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::attach(std::unique_ptr<Component> component) { Lifecycle::attach(*this, std::move(component)); }
+void SceneObject::attach(std::unique_ptr<Component> component, std::uint8_t frameHooks) {
+    Lifecycle::attach(*this, std::move(component), frameHooks);
+}
 
 void SceneObject::setActive(bool active) {
     if (m_destroyed || m_activeSelf == active) return;
@@ -58,6 +60,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     std::unique_ptr<SceneObject> self = Lifecycle::extract(*this);
     if (!self) return;
     m_parent = parent;
+    m_transform.parentChanged();
     if (parent) {
         Lifecycle::setScene(*this, parent->m_scene);
         parent->m_children.push_back(std::move(self));

@@ -11,41 +11,52 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, m_localScale);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+namespace {
+std::uint64_t g_worldStamps = 0;
 }
+
+void Transform::markStale() {
+    m_stale = true;
+    for (const auto& c : m_owner->children()) c->transform().changed();
+}
+
+void Transform::refresh() const {
+    const Transform* p = parent();
+    if (p) {
+        const World& up = p->world();
+        m_world.matrix = up.matrix * localMatrix();
+        m_world.position = vec3(up.matrix * vec4(m_localPosition, 1));
+        m_world.rotation = glm::normalize(up.rotation * m_localRotation);
+        m_world.scale = up.scale * m_localScale;
+    } else {
+        m_world.matrix = localMatrix();
+        m_world.position = m_localPosition;
+        m_world.rotation = m_localRotation;
+        m_world.scale = m_localScale;
+    }
+    m_world.stamp = ++g_worldStamps;
+    m_stale = false;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return world().matrix; }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-
-vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? vec3(p->localToWorldMatrix() * vec4(m_localPosition, 1)) : m_localPosition;
-}
 
 void Transform::setPosition(vec3 world) {
     const Transform* p = parent();
     m_localPosition = p ? vec3(p->worldToLocalMatrix() * vec4(world, 1)) : world;
-}
-
-quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * m_localRotation) : m_localRotation;
+    changed();
 }
 
 void Transform::setRotation(quat world) {
     const Transform* p = parent();
     m_localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    changed();
 }
 
 void Transform::setPositionAndRotation(vec3 pos, quat q) {
     setPosition(pos);
     setRotation(q);
-}
-
-vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * m_localScale : m_localScale;
 }
 
 void Transform::lookAt(vec3 worldTarget, vec3 worldUp) {
@@ -58,6 +69,7 @@ void Transform::rotate(vec3 axis, float degrees, Space space) {
     quat r = math::angleAxis(degrees, axis);
     if (space == Space::Self) {
         m_localRotation = glm::normalize(m_localRotation * r);
+        changed();
     } else {
         setRotation(r * rotation());
     }
@@ -67,6 +79,7 @@ void Transform::rotate(vec3 eulerDegrees, Space space) {
     quat r = math::euler(eulerDegrees);
     if (space == Space::Self) {
         m_localRotation = glm::normalize(m_localRotation * r);
+        changed();
     } else {
         setRotation(r * rotation());
     }

@@ -1,8 +1,11 @@
 #pragma once
 // Pose of a scene object in its parent's space, and the hierarchy queries.
-// World values are derived from the parent chain on demand (hierarchies are
-// shallow, so no caching).
+// World values are derived from the parent chain and cached: a change to a
+// local value (or a new parent) marks this transform and its descendants
+// stale, and the next read recomputes them, in the same arithmetic as a walk
+// up the chain would, so cached and fresh values are identical.
 
+#include <cstdint>
 #include <string_view>
 
 #include <glm/mat4x4.hpp>
@@ -22,22 +25,40 @@ public:
     SceneObject& object() const { return *m_owner; }
 
     vec3 localPosition() const { return m_localPosition; }
-    void setLocalPosition(vec3 p) { m_localPosition = p; }
+    void setLocalPosition(vec3 p) {
+        m_localPosition = p;
+        changed();
+    }
     quat localRotation() const { return m_localRotation; }
-    void setLocalRotation(quat q) { m_localRotation = glm::normalize(q); }
+    void setLocalRotation(quat q) {
+        m_localRotation = glm::normalize(q);
+        changed();
+    }
     vec3 localScale() const { return m_localScale; }
-    void setLocalScale(vec3 s) { m_localScale = s; }
+    void setLocalScale(vec3 s) {
+        m_localScale = s;
+        changed();
+    }
     vec3 localEulerAngles() const { return math::eulerAngles(m_localRotation); }
-    void setLocalEulerAngles(vec3 degrees) { m_localRotation = math::euler(degrees); }
+    void setLocalEulerAngles(vec3 degrees) {
+        m_localRotation = math::euler(degrees);
+        changed();
+    }
 
-    vec3 position() const;
+    vec3 position() const { return world().position; }
     void setPosition(vec3 world);
-    quat rotation() const;
+    quat rotation() const { return world().rotation; }
     void setRotation(quat world);
     vec3 eulerAngles() const { return math::eulerAngles(rotation()); }
     void setEulerAngles(vec3 degrees) { setRotation(math::euler(degrees)); }
     // Product of the scales up the chain (exact only without rotated non-uniform parents).
-    vec3 lossyScale() const;
+    vec3 lossyScale() const { return world().scale; }
+
+    // Changes whenever the world values are recomputed after a change here or
+    // up the chain: equal stamps mean an unchanged world pose and scale.
+    std::uint64_t worldStamp() const { return world().stamp; }
+    // The engine: this object was moved to another parent.
+    void parentChanged() { changed(); }
     void setPositionAndRotation(vec3 p, quat q);
 
     vec3 forward() const { return rotation() * math::kForward; }
@@ -73,10 +94,30 @@ public:
     void setAsLastSibling();
 
 private:
+    struct World {
+        glm::mat4 matrix{1};
+        vec3 position{0}; // not matrix[3]: a matrix-vector product rounds differently
+        quat rotation{1, 0, 0, 0};
+        vec3 scale{1};
+        std::uint64_t stamp = 0;
+    };
+    // Stale implies every descendant is stale too, so marking stops at a stale one.
+    void changed() {
+        if (!m_stale) markStale();
+    }
+    void markStale();
+    const World& world() const {
+        if (m_stale) refresh();
+        return m_world;
+    }
+    void refresh() const;
+
     SceneObject* m_owner;
     vec3 m_localPosition{0};
     quat m_localRotation{1, 0, 0, 0};
     vec3 m_localScale{1};
+    mutable World m_world;
+    mutable bool m_stale = true;
 };
 
 } // namespace engine

@@ -59,9 +59,10 @@ struct ColliderSlot {
     vec3 ownerScale{1};
     vec3 relPos{0};
     quat relRot{1, 0, 0, 0};
-    // Standalone: the world pose Bullet has.
+    // Standalone: the world pose Bullet has, and the transform's stamp it was read at.
     vec3 pos{0};
     quat rot{1, 0, 0, 0};
+    std::uint64_t poseStamp = 0;
 };
 
 struct BodySlot {
@@ -507,6 +508,7 @@ void PhysicsWorld::Impl::rebuildCollider(ColliderSlot& s) {
     obj.setRestitution(c.bounciness());
     s.pos = t.transformPoint(c.geometry().center);
     s.rot = t.rotation();
+    s.poseStamp = t.worldStamp();
     obj.setWorldTransform(bt(s.pos, s.rot));
     if (s.role == Role::Trigger) {
         obj.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -627,6 +629,8 @@ void PhysicsWorld::Impl::pushStandalonePoses() {
         ColliderSlot& s = *sp;
         if (!s.object) continue;
         const Transform& t = s.collider->object().transform();
+        if (t.worldStamp() == s.poseStamp) continue;
+        s.poseStamp = t.worldStamp();
         const vec3 pos = t.transformPoint(s.collider->geometry().center);
         const quat rot = t.rotation();
         if (pos == s.pos && rot == s.rot) continue;

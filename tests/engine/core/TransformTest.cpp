@@ -41,6 +41,41 @@ TEST_F(TransformTest, ReparentKeepsWorldPoseWhenAsked) {
     expectNear(c->transform().position(), {-4, 1, 3});
 }
 
+// World values are cached: every change up the chain must reach a descendant
+// whose values were read (and so cached) before it.
+TEST_F(TransformTest, CachedWorldValuesFollowEveryChangeUpTheChain) {
+    SceneObject* root = createObject("Root");
+    SceneObject* mid = createObject("Mid", root);
+    SceneObject* leaf = createObject("Leaf", mid);
+    leaf->transform().setLocalPosition({0, 0, 1});
+    Transform& t = leaf->transform();
+    expectNear(t.position(), {0, 0, 1});
+    const std::uint64_t stamp = t.worldStamp();
+    EXPECT_EQ(t.worldStamp(), stamp) << "reading again recomputes nothing";
+
+    root->transform().setLocalPosition({3, 0, 0});
+    expectNear(t.position(), {3, 0, 1});
+    EXPECT_NE(t.worldStamp(), stamp);
+
+    mid->transform().setLocalRotation(math::euler({0, 90, 0}));
+    expectNear(t.position(), {4, 0, 0});
+    expectNear(t.forward(), {1, 0, 0});
+
+    root->transform().setLocalScale(vec3(2));
+    expectNear(t.lossyScale(), vec3(2));
+    expectNear(t.position(), {5, 0, 0});
+
+    mid->transform().rotate(vec3(0, 1, 0), 90);
+    expectNear(t.position(), {3, 0, -2});
+
+    // Moved without keeping its world pose: its local values now count from the root.
+    leaf->setParent(root, false);
+    expectNear(t.position(), {3, 0, 2});
+    leaf->setParent(nullptr, false);
+    expectNear(t.position(), {0, 0, 1});
+    expectNear(t.lossyScale(), vec3(1));
+}
+
 TEST_F(TransformTest, LookRotationAndSlerp) {
     quat q = math::lookRotation({1, 0, 0});
     expectNear(q * math::kForward, {1, 0, 0});
