@@ -71,7 +71,7 @@ void Engine::step() {
 
     // 4. Start, then update.
     m_world.runPendingStarts();
-    m_world.forEachComponent([](Component& c) {
+    m_world.forEachWithHook(kUpdateHook, [](Component& c) {
         if (c.isActiveAndEnabled() && c.startedOnce()) Lifecycle::guarded(c, "update", [&] { c.update(); });
     });
 
@@ -81,7 +81,7 @@ void Engine::step() {
 
     // 6. Animation, then late update.
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->animate();
-    m_world.forEachComponent([](Component& c) {
+    m_world.forEachWithHook(kLateUpdateHook, [](Component& c) {
         if (c.isActiveAndEnabled() && c.startedOnce()) Lifecycle::guarded(c, "lateUpdate", [&] { c.lateUpdate(); });
     });
 
@@ -103,7 +103,7 @@ void Engine::fixedSteps() {
         m_world.runPendingStarts();
         m_time.inFixedStep = true;
         m_time.fixedTime += fixed;
-        m_world.forEachComponent([](Component& c) {
+        m_world.forEachWithHook(kFixedUpdateHook, [](Component& c) {
             if (c.isActiveAndEnabled() && c.startedOnce())
                 Lifecycle::guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); });
         });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/EngineObject.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/WeakRef.h"
 #include "engine/routines/Routine.h"
 
@@ -20,6 +21,7 @@ class Collider;
 struct Contact;
 
 using TimerId = std::uint64_t;
+
 
 class Component : public EngineObject {
 public:
@@ -69,9 +71,13 @@ public:
 
     template <class T> T* getComponent() const;
 
+    // Frame hooks this component's class has (all of them unless it was added by type).
+    std::uint8_t frameHooks() const { return m_frameHooks; }
+
 private:
     friend class Lifecycle;
     SceneObject* m_object = nullptr;
+    std::uint8_t m_frameHooks = kAllFrameHooks;
     bool m_enabled = true;
     bool m_live = false;      // onEnable delivered and onDisable not yet
     bool m_awoken = false;

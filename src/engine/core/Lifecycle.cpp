@@ -15,9 +15,10 @@ void Lifecycle::report(Component& c, const char* hook, const char* what) {
     Log::error(std::string("Exception in ") + hook + " of a component on '" + c.name() + "': " + what);
 }
 
-void Lifecycle::attach(SceneObject& o, std::unique_ptr<Component> owned) {
+void Lifecycle::attach(SceneObject& o, std::unique_ptr<Component> owned, std::uint8_t frameHooks) {
     Component& c = *owned;
     c.m_object = &o;
+    c.m_frameHooks = frameHooks;
     o.m_components.push_back(std::move(owned));
     Engine::get().world().registerComponent(&c);
     if (!o.m_underConstruction) refreshComponent(c);

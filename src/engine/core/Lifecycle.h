@@ -2,6 +2,7 @@
 // Internal: delivers awake/enable/disable/destroy as activation and
 // destruction change. Game code uses SceneObject, Component and Objects.h.
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ class Scene;
 
 class Lifecycle {
 public:
-    static void attach(SceneObject& o, std::unique_ptr<Component> c);
+    static void attach(SceneObject& o, std::unique_ptr<Component> c, std::uint8_t frameHooks);
     // Recomputes activation of `o` and its subtree and delivers callbacks.
     static void refresh(SceneObject& o);
     static void refreshComponent(Component& c);

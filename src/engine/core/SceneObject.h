@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/EngineObject.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        attach(std::move(owned));
+        attach(std::move(owned), frameHooksOf<T>());
         return raw;
     }
     template <class T> T* getComponent() const;
@@ -66,7 +67,7 @@ public:
 
 private:
     friend class Lifecycle;
-    void attach(std::unique_ptr<Component> component);
+    void attach(std::unique_ptr<Component> component, std::uint8_t frameHooks);
     template <class T, class Out> void collectInChildren(bool includeInactive, Out& out, bool firstOnly) const;
 
     std::string m_name;

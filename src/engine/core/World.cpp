@@ -11,19 +11,35 @@ namespace engine {
 World::World() = default;
 World::~World() = default;
 
-void World::registerComponent(Component* c) { m_components.push_back(c); }
+void World::registerComponent(Component* c) {
+    m_all.entries.push_back(c);
+    for (std::uint8_t hook : {kFixedUpdateHook, kUpdateHook, kLateUpdateHook}) {
+        if (c->frameHooks() & hook) m_byHook[hookIndex(hook)].entries.push_back(c);
+    }
+}
+
+void World::unlist(List& list, Component* c) {
+    // Recent components go first, and short-lived ones are usually recent.
+    auto it = std::find(list.entries.rbegin(), list.entries.rend(), c);
+    if (it == list.entries.rend()) return;
+    *it = nullptr;
+    ++list.holes;
+}
 
 void World::unregisterComponent(Component* c) {
-    auto it = std::find(m_components.begin(), m_components.end(), c);
-    if (it == m_components.end()) return;
-    *it = nullptr;
-    ++m_holes;
+    unlist(m_all, c);
+    for (std::uint8_t hook : {kFixedUpdateHook, kUpdateHook, kLateUpdateHook}) {
+        if (c->frameHooks() & hook) unlist(m_byHook[hookIndex(hook)], c);
+    }
     if (m_walkDepth == 0) compactComponents();
 }
 
 void World::compactComponents() {
-    std::erase(m_components, nullptr);
-    m_holes = 0;
+    for (List* list : {&m_all, &m_byHook[0], &m_byHook[1], &m_byHook[2]}) {
+        if (list->holes == 0) continue;
+        std::erase(list->entries, nullptr);
+        list->holes = 0;
+    }
 }
 
 void World::queueStart(Component* c) { m_pendingStarts.emplace_back(c); }

@@ -4,6 +4,7 @@
 // destroyed objects' memory valid until the end of the frame.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,11 +29,12 @@ public:
     // removed meanwhile are skipped.
     template <class F>
     void forEachComponent(F&& fn) {
-        ++m_walkDepth;
-        for (std::size_t i = 0; i < m_components.size(); ++i) {
-            if (Component* c = m_components[i]) fn(*c);
-        }
-        if (--m_walkDepth == 0 && m_holes > 0) compactComponents();
+        walk(m_all, fn);
+    }
+    // The same over the components whose class has the frame hook (one ComponentHook bit).
+    template <class F>
+    void forEachWithHook(std::uint8_t hook, F&& fn) {
+        walk(m_byHook[hookIndex(hook)], fn);
     }
 
     void queueStart(Component* c);
@@ -55,13 +57,29 @@ public:
     bool constructing() const { return m_constructionDepth > 0; }
     void noteConstructed(SceneObject* o);
 
-    std::size_t componentCount() const { return m_components.size() - std::size_t(m_holes); }
+    std::size_t componentCount() const { return m_all.entries.size() - std::size_t(m_all.holes); }
 
 private:
-    void compactComponents();
+    struct List {
+        std::vector<Component*> entries; // registration order; null where removed during a walk
+        int holes = 0;
+    };
+    static constexpr int kHookLists = 3;
+    static int hookIndex(std::uint8_t hook) { return hook == 1 ? 0 : hook == 2 ? 1 : 2; }
 
-    std::vector<Component*> m_components;
-    int m_holes = 0;
+    template <class F>
+    void walk(List& list, F& fn) {
+        ++m_walkDepth;
+        for (std::size_t i = 0; i < list.entries.size(); ++i) {
+            if (Component* c = list.entries[i]) fn(*c);
+        }
+        if (--m_walkDepth == 0) compactComponents();
+    }
+    void compactComponents();
+    void unlist(List& list, Component* c);
+
+    List m_all;
+    List m_byHook[kHookLists];
     int m_walkDepth = 0;
     std::vector<WeakRef<Component>> m_pendingStarts;
     std::vector<WeakRef<SceneObject>> m_destroyObjects;

@@ -23,6 +23,45 @@ TEST_F(LifecycleTest, FrameOrderOfCallbacks) {
     EXPECT_EQ(log, (Strings{"A.fixedUpdate", "A.update", "A.lateUpdate"}));
 }
 
+namespace {
+struct Ticking : Component {
+    int fixed = 0, updates = 0;
+    void fixedUpdate() override { ++fixed; }
+    void update() override { ++updates; }
+};
+struct TicksByBase : Ticking {}; // declares no hook of its own
+struct LateOnly : Component {
+    int late = 0;
+    void lateUpdate() override { ++late; }
+};
+struct DestroysInUpdate : Component {
+    Component* victim = nullptr;
+    void update() override {
+        destroyImmediate(victim);
+        victim = nullptr;
+    }
+};
+} // namespace
+
+// The loop calls a frame hook only where a class declares it; one declared in
+// a base class must still run.
+TEST_F(LifecycleTest, FrameHooksDeclaredInABaseClassStillRun) {
+    SceneObject* o = createObject("A");
+    auto* inherited = o->addComponent<TicksByBase>();
+    auto* late = o->addComponent<LateOnly>();
+    engine.runFrames(6); // 0.1 s: five physics steps
+    EXPECT_EQ(inherited->fixed, 5);
+    EXPECT_EQ(inherited->updates, 6);
+    EXPECT_EQ(late->late, 6);
+    EXPECT_EQ(o->getComponent<LateOnly>()->frameHooks(), kLateUpdateHook);
+
+    // One destroyed during the walk of the update hooks; the walks go on for the rest.
+    o->addComponent<DestroysInUpdate>()->victim = inherited;
+    engine.runFrames(6);
+    EXPECT_EQ(late->late, 12);
+    EXPECT_EQ(o->getComponent<TicksByBase>(), nullptr);
+}
+
 TEST_F(LifecycleTest, EnableDisableAndDestroyOrder) {
     SceneObject* o = createObject("A");
     auto* r = o->addComponent<Recorder>(&log, "A");
