@@ -1,11 +1,19 @@
 #include "engine/camera/CameraBrain.h"
 
+#include <algorithm>
+
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Objects.h"
 #include "engine/render/Renderers.h"
 #include "engine/time/Time.h"
 
 namespace engine {
+
+void CameraBrain::add(VirtualCamera& camera) {
+    if (std::find(m_live.begin(), m_live.end(), &camera) == m_live.end()) m_live.push_back(&camera);
+}
+
+void CameraBrain::remove(VirtualCamera& camera) { std::erase(m_live, &camera); }
 
 void CameraBrain::animate() {
     const float dt = Time::deltaTime();
@@ -14,8 +22,11 @@ void CameraBrain::animate() {
     VirtualCamera* best = nullptr;
     vec3 bestPos{0};
     quat bestRot{1, 0, 0, 0};
-    for (VirtualCamera* v : findAll<VirtualCamera>()) {
-        if (!v->isActiveAndEnabled()) continue;
+    // A step may enable or disable cameras: walk a copy. Ties go by activation
+    // stamp, so the order of the walk never decides.
+    m_stepping = m_live;
+    for (VirtualCamera* v : m_stepping) {
+        if (std::find(m_live.begin(), m_live.end(), v) == m_live.end() || !v->isActiveAndEnabled()) continue;
         vec3 p;
         quat r;
         v->step(dt, time, p, r);

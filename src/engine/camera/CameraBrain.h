@@ -3,6 +3,8 @@
 // live virtual camera of highest priority. Runs in the animation step, after
 // gameplay has moved the targets.
 
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/WeakRef.h"
@@ -20,7 +22,14 @@ public:
 
     static CameraBrain& get() { return Engine::get().service<CameraBrain>(); }
 
+    // Virtual cameras while live (enabled on an active object), in the order they went live.
+    void add(VirtualCamera& camera);
+    void remove(VirtualCamera& camera);
+
 private:
+    // Each removes itself when it stops being live, so no entry outlives its camera.
+    std::vector<VirtualCamera*> m_live;
+    std::vector<VirtualCamera*> m_stepping;
     WeakRef<VirtualCamera> m_active;
     vec3 m_blendFromPos{0};
     quat m_blendFromRot{1, 0, 0, 0};

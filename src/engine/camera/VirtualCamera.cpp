@@ -18,7 +18,11 @@ float dampFactor(float dt, float damping) {
 void VirtualCamera::onEnable() {
     m_stamp = ++g_stamps;
     m_snap = true;
-    CameraBrain::get(); // make sure something drives the main camera
+    CameraBrain::get().add(*this); // also makes sure something drives the main camera
+}
+
+void VirtualCamera::onDisable() {
+    if (CameraBrain* brain = Engine::get().findService<CameraBrain>()) brain->remove(*this);
 }
 
 void VirtualCamera::step(float dt, double time, vec3& position, quat& rotation) {

@@ -35,6 +35,7 @@ public:
     const CameraNoise& noise() const { return m_noise; }
 
     void onEnable() override;
+    void onDisable() override;
 
     // The brain's bookkeeping: when this camera last went live (later wins ties).
     std::uint64_t activationStamp() const { return m_stamp; }

@@ -8,11 +8,17 @@
 namespace engine {
 
 Joystick* Joystick::find(std::string_view objectName) {
+    // Asked every frame: the last answer stands while it still qualifies.
+    static WeakRef<Joystick> last;
+    if (Joystick* j = last.get(); j && j->object().activeInHierarchy() && j->object().name() == objectName &&
+                                  j->object().getComponent<Joystick>() == j)
+        return j;
     Joystick* found = nullptr;
     forEachObject([&](SceneObject& o) {
         if (o.name() == objectName) found = o.getComponent<Joystick>();
         return found == nullptr;
     });
+    last = found;
     return found;
 }
 

@@ -21,8 +21,15 @@ bool ParticleEmitter::isPlaying() const {
 float ParticleEmitter::elapsed() const { return m_startedAt < 0 ? 0.0f : float(Time::time() - m_startedAt); }
 
 Camera* Camera::main() {
+    // Asked every frame: the last answer stands while it still qualifies.
+    static WeakRef<Camera> last;
+    if (Camera* c = last.get(); c && c->isActiveAndEnabled() && c->object().compareTag("MainCamera")) return c;
+    last = nullptr;
     for (SceneObject* o : findAllWithTag("MainCamera")) {
-        if (Camera* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+        if (Camera* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) {
+            last = c;
+            return c;
+        }
     }
     return nullptr;
 }
