@@ -9,6 +9,12 @@
 
 namespace engine {
 
+namespace {
+std::uint64_t g_hierarchyVersion = 0;
+}
+
+std::uint64_t SceneObject::hierarchyVersion() { return g_hierarchyVersion; }
+
 SceneObject::SceneObject(std::string name, Scene* scene)
     : m_name(std::move(name)), m_transform(*this), m_scene(scene) {}
 
@@ -60,6 +66,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     std::unique_ptr<SceneObject> self = Lifecycle::extract(*this);
     if (!self) return;
     m_parent = parent;
+    ++g_hierarchyVersion;
     m_transform.parentChanged();
     if (parent) {
         Lifecycle::setScene(*this, parent->m_scene);

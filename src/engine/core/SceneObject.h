@@ -3,6 +3,7 @@
 // tag, a layer and an active flag. Create objects with engine::createObject
 // (or inside a scene builder / template) and remove them with engine::destroy.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return m_children; }
     // Moves this object under `parent` (null: to the root of its scene).
     void setParent(SceneObject* parent, bool worldPositionStays = true);
+    // Changes whenever any object moves to another parent, so caches of ancestors can tell they hold.
+    static std::uint64_t hierarchyVersion();
     int siblingIndex() const;
     void setSiblingIndex(int index);
 

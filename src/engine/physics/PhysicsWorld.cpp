@@ -8,8 +8,10 @@
 //   a btCompoundShape whose child i is solids[i] (sorted by registration id).
 // - Static colliders and triggers are plain collision objects in the dynamics
 //   world. Triggers have no contact response, so Bullet keeps their manifolds
-//   (overlaps) without pushing anything; they are flagged kinematic and never
-//   sleep, so a trigger also sees bodies that sleep inside it.
+//   (overlaps) without pushing anything. They rest like static colliders (so
+//   Bullet refreshes no bounds but those of awake bodies, and ours when game
+//   code moves a collider), and the dispatcher pairs them with sleeping bodies
+//   too, so a trigger also sees bodies that sleep inside it.
 // - Probe-only colliders live in a second, collision-only world with a null
 //   pair cache: they never take part in pair finding, and a probe ray whose
 //   mask selects only probe layers never walks the crowded dynamics tree.
@@ -31,6 +33,7 @@
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsCallbacks.h"
+#include "engine/physics/SphereCylinderCollision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Log.h"
 
@@ -217,6 +220,21 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+bool isTrigger(const btCollisionObject* obj) {
+    return obj->getUserIndex() == kColliderTag && static_cast<const ColliderSlot*>(obj->getUserPointer())->role == Role::Trigger;
+}
+
+// Triggers rest like static colliders, so Bullet never refreshes their bounds
+// on its own; yet they must see bodies that have fallen asleep inside them,
+// which Bullet skips for a pair of resting objects.
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (isTrigger(a) || isTrigger(b)) return a->checkCollideWith(b) && b->checkCollideWith(a);
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 struct RayCollector final : btCollisionWorld::RayResultCallback {
     struct Found {
         ColliderSlot* slot;
@@ -269,7 +287,8 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
+    physics::SphereCylinderCollision::CreateFunc sphereCylinder, cylinderSphere;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -291,6 +310,7 @@ struct PhysicsWorld::Impl {
     float lastDt = 0.02f;
     std::uint32_t mainLayers = 0;
     std::uint32_t probeLayers = 0;
+    std::uint64_t hierarchySeen = 0;
     ContactTracker tracker;
 
     // Per-step scratch, kept for its capacity.
@@ -341,6 +361,9 @@ PhysicsWorld::Impl::Impl() {
     gCalculateCombinedRestitutionCallback = &averageRestitution;
     filter.matrix = &matrix;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    physics::SphereCylinderCollision::registerWith(dispatcher, sphereCylinder, cylinderSphere);
+    // Bounds of resting objects are refreshed when game code moves them (pushStandalonePoses).
+    world.setForceUpdateAllAabbs(false);
     world.setGravity(bt(gravity));
     // Static colliders move rarely; their boxes are updated when they do.
     world.setForceUpdateAllAabbs(false);
@@ -413,10 +436,13 @@ void PhysicsWorld::Impl::detectChanges() {
         }
     }
     bool layersMoved = false;
+    // Ancestors change only when something is reparented.
+    const bool reparented = SceneObject::hierarchyVersion() != hierarchySeen;
+    hierarchySeen = SceneObject::hierarchyVersion();
     for (auto& sp : colliders) {
         ColliderSlot& s = *sp;
         const SceneObject& o = s.collider->object();
-        if (!sameAncestors(o, s.ancestors)) s.needsResolve = s.needsRebuild = true;
+        if (reparented && !sameAncestors(o, s.ancestors)) s.needsResolve = s.needsRebuild = true;
         const vec3 scale = o.transform().lossyScale();
         if (scale != s.scale) s.needsRebuild = true;
         if (o.layer() != s.layer) {
@@ -512,7 +538,7 @@ void PhysicsWorld::Impl::rebuildCollider(ColliderSlot& s) {
     obj.setWorldTransform(bt(s.pos, s.rot));
     if (s.role == Role::Trigger) {
         obj.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
-        obj.setActivationState(DISABLE_DEACTIVATION);
+        obj.setActivationState(ISLAND_SLEEPING);
     } else {
         obj.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         obj.setActivationState(ISLAND_SLEEPING);
@@ -605,6 +631,11 @@ void PhysicsWorld::Impl::applySettings(BodySlot& b, float dt) {
     body.setCollisionFlags(flags);
     body.setLinearFactor(bt(linearFactor(rb.m_constraints)));
     body.setAngularFactor(bt(angularFactor(rb.m_constraints)));
+    // A body that may not turn has no angular velocity, so its gyroscopic
+    // impulse is exactly zero: skip the solver's work for it.
+    const int gyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    const bool turns = angularFactor(rb.m_constraints) != vec3(0);
+    body.setFlags(turns ? body.getFlags() | gyro : body.getFlags() & ~gyro);
     // After the mass: Bullet stores gravity as a force.
     body.setGravity(bt(rb.m_useGravity && !b.kinematic ? gravity : vec3(0)));
     body.setDamping(bulletDamping(rb.m_drag, dt), bulletDamping(rb.m_angularDrag, dt));
@@ -723,11 +754,14 @@ void PhysicsWorld::Impl::pullBodies() {
             }
         }
         const btTransform& tf = body.getWorldTransform();
-        const quat q = gl(tf.getRotation());
+        // A body that may not turn keeps the rotation it was given (Bullet would
+        // only hand it back renormalised).
+        const bool turns = b.kinematic || angularFactor(rb.m_constraints) != vec3(0);
+        const quat q = turns ? gl(tf.getRotation()) : b.syncedRot;
         const vec3 p = gl(tf.getOrigin()) - q * rb.m_localCenterOfMass;
         Transform& t = rb.transform();
         t.setPosition(p);
-        t.setRotation(q);
+        if (turns) t.setRotation(q);
         // Read back: the next step compares against exactly what the transform reports.
         b.syncedPos = rb.m_position = t.position();
         b.syncedRot = rb.m_rotation = t.rotation();

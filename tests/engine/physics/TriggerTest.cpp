@@ -48,6 +48,27 @@ TEST_F(TriggerTest, EnterOnceAndStayEveryStepOnBothSides) {
     EXPECT_EQ(countOf(log, "Out.enter:Ball"), 0) << "still inside: no second enter";
 }
 
+// Triggers rest like static colliders; a body that falls asleep inside one,
+// or that one is moved onto, must still be seen.
+TEST_F(TriggerTest, SleepingBodiesAreSeenByRestingAndMovedTriggers) {
+    floor();
+    volume();
+    RigidBody* ball = sphereBody("Ball", {0, 0.5f, 0});
+    engine.runFor(4.0);
+    ASSERT_TRUE(ball->isSleeping());
+    log.clear();
+    physicsSteps(5);
+    EXPECT_EQ(countOf(log, "Out.stay:Ball"), 5);
+
+    SceneObject* other = volume("Moved", {10, 1, 0});
+    physicsSteps(2);
+    EXPECT_EQ(countOf(log, "Moved.enter:Ball"), 0);
+    other->transform().setPosition({0, 1, 0});
+    physicsStep();
+    EXPECT_EQ(countOf(log, "Moved.enter:Ball"), 1);
+    EXPECT_TRUE(ball->isSleeping()) << "a trigger wakes nothing";
+}
+
 TEST_F(TriggerTest, TriggersDoNotPush) {
     volume();
     RigidBody* ball = sphereBody("Ball", {0, 3, 0});
