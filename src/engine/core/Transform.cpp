@@ -7,8 +7,12 @@
 namespace engine {
 
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation);
-    return glm::scale(m, m_localScale);
+    // Translation · rotation · scale, built directly rather than as two matrix products.
+    const glm::mat3 r = glm::mat3_cast(m_localRotation);
+    glm::mat4 m(1);
+    for (int c = 0; c < 3; ++c) m[c] = vec4(r[c] * m_localScale[c], 0);
+    m[3] = vec4(m_localPosition, 1);
+    return m;
 }
 
 namespace {

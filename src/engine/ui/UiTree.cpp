@@ -83,17 +83,20 @@ std::vector<Canvas*> canvasesInDrawOrder() {
 float effectiveAlpha(const SceneObject& object) {
     float alpha = 1;
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        for (const OpacityGroup* group : o->getComponents<OpacityGroup>()) {
-            if (group->enabled()) alpha *= group->alpha();
+        for (const auto& c : o->components()) {
+            const auto* group = dynamic_cast<const OpacityGroup*>(c.get());
+            if (group && group->isAlive() && group->enabled()) alpha *= group->alpha();
         }
     }
     return alpha;
 }
 
 bool groupsAllowInteraction(const SceneObject& object) {
+    // Asked by every button each frame: no lists built on the way up.
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        for (const OpacityGroup* group : o->getComponents<OpacityGroup>()) {
-            if (group->enabled() && !group->interactable()) return false;
+        for (const auto& c : o->components()) {
+            const auto* group = dynamic_cast<const OpacityGroup*>(c.get());
+            if (group && group->isAlive() && group->enabled() && !group->interactable()) return false;
         }
     }
     return true;
