@@ -6,7 +6,7 @@
 #include "content/data/Skins.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/physics/CylinderCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Renderers.h"
 #include "engine/resources/Resources.h"
@@ -57,7 +57,11 @@ SceneObject* buildTopBody(SceneObject* parent, const char* name) {
     rb->setMass(tuning::kTopMass);
     rb->setDrag(tuning::kTopDrag);
     rb->setConstraints(RigidbodyConstraints::FreezeRotation);
-    root->addComponent<CylinderCollider>(tuning::kTopRadius, tuning::kTopHeight);
+    // A sphere, not a cylinder: Bullet meets a sphere with closed-form tests (top
+    // against top, top against a box floor) instead of iterating GJK. It is lifted
+    // so that its bottom stays at the foot of the top; tops still touch at one
+    // diameter, side on.
+    root->addComponent<SphereCollider>(tuning::kTopRadius, vec3(0, tuning::kTopRadius - tuning::kTopHeight * 0.5f, 0));
     root->addComponent<AudioSource>();
 
     SceneObject* skins = child(root, "Skins");
