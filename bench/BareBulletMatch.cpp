@@ -7,6 +7,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/SphereCylinderCollision.h"
+
 namespace bench {
 
 namespace {
@@ -46,11 +48,23 @@ float yawOf(glm::quat q) {
     return std::atan2(f.x, f.z);
 }
 
+// Triggers rest like static objects, so Bullet leaves their bounds alone,
+// but still meet bodies that sleep inside them.
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->getUserIndex() == int(Role::Trigger) || b->getUserIndex() == int(Role::Trigger))
+            return a->checkCollideWith(b) && b->checkCollideWith(a);
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 } // namespace
 
 struct BareBulletMatch::World {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
+    engine::physics::SphereCylinderCollision::CreateFunc sphereCylinder, cylinderSphere;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -75,7 +89,9 @@ struct BareBulletMatch::Top {
 
 BareBulletMatch::BareBulletMatch(const MatchLayout& layout) : m_layout(layout), m_world(std::make_unique<World>()) {
     World& w = *m_world;
+    engine::physics::SphereCylinderCollision::registerWith(w.dispatcher, w.sphereCylinder, w.cylinderSphere);
     w.dynamics.setGravity(bt(m_layout.gravity));
+    w.dynamics.setForceUpdateAllAabbs(false);
     for (const StaticDesc& s : m_layout.statics) {
         auto obj = std::make_unique<btCollisionObject>();
         w.shapes.push_back(makeShape(s.shape));
@@ -86,12 +102,12 @@ BareBulletMatch::BareBulletMatch(const MatchLayout& layout) : m_layout(layout), 
         switch (s.role) {
         case Role::Solid:
             obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            obj->setActivationState(ISLAND_SLEEPING);
             w.dynamics.addCollisionObject(obj.get(), kStaticGroup, kTopGroup);
             break;
         case Role::Trigger:
-            // Overlaps without a response; kept active so it sees resting bodies too.
             obj->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
-            obj->setActivationState(DISABLE_DEACTIVATION);
+            obj->setActivationState(ISLAND_SLEEPING);
             w.dynamics.addCollisionObject(obj.get(), kTriggerGroup, kTopGroup);
             break;
         case Role::Probe:
@@ -119,6 +135,7 @@ BareBulletMatch::BareBulletMatch(const MatchLayout& layout) : m_layout(layout), 
         info.m_angularSleepingThreshold = 0.1f;
         t.body = std::make_unique<btRigidBody>(info);
         t.body->setAngularFactor(btVector3(0, 0, 0));
+        t.body->setFlags(t.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY); // it never turns
         t.body->setUserIndex(-1);
         t.yaw = yawOf(d.rotation);
         w.dynamics.addRigidBody(t.body.get(), kTopGroup, kTopGroup | kStaticGroup | kTriggerGroup);

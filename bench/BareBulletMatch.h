@@ -7,7 +7,10 @@
 // scans the manifolds for contact begins and trigger overlaps; every frame
 // each top casts its probe rays at the probe-only markers and turns away on a
 // hit. The markers live in a collision world of their own with no pair
-// finding, as in the engine, so rays never walk the crowded dynamics tree.
+// finding, as in the engine, so rays never walk the crowded dynamics tree;
+// exits rest like static objects yet meet resting bodies, and spheres meet
+// cylinders in closed form (the engine's SphereCylinderCollision, a Bullet
+// collision algorithm with no engine types), as in the engine.
 
 #include <cstdint>
 #include <memory>
