@@ -7,7 +7,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/physics/SphereCylinderCollision.h"
+#include "engine/physics/SphereCollision.h"
 
 namespace bench {
 
@@ -64,7 +64,7 @@ struct Dispatcher final : btCollisionDispatcher {
 struct BareBulletMatch::World {
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
-    engine::physics::SphereCylinderCollision::CreateFunc sphereCylinder, cylinderSphere;
+    engine::physics::SphereCollision::CreateFuncs sphereCollisions;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -89,7 +89,7 @@ struct BareBulletMatch::Top {
 
 BareBulletMatch::BareBulletMatch(const MatchLayout& layout) : m_layout(layout), m_world(std::make_unique<World>()) {
     World& w = *m_world;
-    engine::physics::SphereCylinderCollision::registerWith(w.dispatcher, w.sphereCylinder, w.cylinderSphere);
+    engine::physics::SphereCollision::registerWith(w.dispatcher, w.sphereCollisions);
     w.dynamics.setGravity(bt(m_layout.gravity));
     w.dynamics.setForceUpdateAllAabbs(false);
     for (const StaticDesc& s : m_layout.statics) {

@@ -9,7 +9,7 @@
 // hit. The markers live in a collision world of their own with no pair
 // finding, as in the engine, so rays never walk the crowded dynamics tree;
 // exits rest like static objects yet meet resting bodies, and spheres meet
-// cylinders in closed form (the engine's SphereCylinderCollision, a Bullet
+// boxes and cylinders in closed form (the engine's SphereCollision, a Bullet
 // collision algorithm with no engine types), as in the engine.
 
 #include <cstdint>

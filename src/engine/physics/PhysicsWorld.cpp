@@ -33,7 +33,7 @@
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsCallbacks.h"
-#include "engine/physics/SphereCylinderCollision.h"
+#include "engine/physics/SphereCollision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Log.h"
 
@@ -288,7 +288,7 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
-    physics::SphereCylinderCollision::CreateFunc sphereCylinder, cylinderSphere;
+    physics::SphereCollision::CreateFuncs sphereCollisions;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -361,7 +361,7 @@ PhysicsWorld::Impl::Impl() {
     gCalculateCombinedRestitutionCallback = &averageRestitution;
     filter.matrix = &matrix;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-    physics::SphereCylinderCollision::registerWith(dispatcher, sphereCylinder, cylinderSphere);
+    physics::SphereCollision::registerWith(dispatcher, sphereCollisions);
     // Bounds of resting objects are refreshed when game code moves them (pushStandalonePoses).
     world.setForceUpdateAllAabbs(false);
     world.setGravity(bt(gravity));

@@ -1,5 +1,5 @@
-// Spheres meet cylinders through a closed-form collision of ours, not
-// Bullet's GJK: resting, side-on contact, the rim, deep overlap, either order.
+// Spheres meet boxes and cylinders through a closed-form collision of ours,
+// not Bullet's GJK: resting, side-on contact, edges, deep overlap, either order.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 using namespace engine;
 using enginetest::PhysicsFixture;
 
-class SphereCylinderTest : public PhysicsFixture {
+class SphereCollisionTest : public PhysicsFixture {
 protected:
     // A static cylinder standing on y = `base`.
     SceneObject* post(float radius, float height, float base = 0) {
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(SphereCylinderTest, SphereRestsOnTheCapAndLeavesPastTheRim) {
+TEST_F(SphereCollisionTest, SphereRestsOnTheCapAndLeavesPastTheRim) {
     post(5, 1, -1); // a round floor whose top face is at y = 0
     RigidBody* inside = sphereBody("Inside", {2, 2, 1});
     RigidBody* overRim = sphereBody("OverRim", {5.3f, 0.6f, 0});
@@ -31,7 +31,7 @@ TEST_F(SphereCylinderTest, SphereRestsOnTheCapAndLeavesPastTheRim) {
     EXPECT_GT(overRim->transform().position().x, 5.3f);
 }
 
-TEST_F(SphereCylinderTest, SideContactHoldsAndDeepOverlapPushesOutSideways) {
+TEST_F(SphereCollisionTest, SideContactHoldsAndDeepOverlapPushesOutSideways) {
     post(1, 4);
     floor();
     RigidBody* driven = sphereBody("Driven", {-4, 0.5f, 0});
@@ -47,7 +47,7 @@ TEST_F(SphereCylinderTest, SideContactHoldsAndDeepOverlapPushesOutSideways) {
     EXPECT_NEAR(out.x, 0, 0.05f);
 }
 
-TEST_F(SphereCylinderTest, CylinderBodyRestsOnAStaticSphere) {
+TEST_F(SphereCollisionTest, CylinderBodyRestsOnAStaticSphere) {
     SceneObject* ball = createObject("Ball");
     ball->addComponent<SphereCollider>(1.0f);
     SceneObject* drum = createObject("Drum");
@@ -57,4 +57,26 @@ TEST_F(SphereCylinderTest, CylinderBodyRestsOnAStaticSphere) {
     rb->setConstraints(RigidbodyConstraints::FreezeRotation);
     engine.runFor(2.0);
     EXPECT_NEAR(drum->transform().position().y, 1.3f, 0.02f) << "its bottom face on the sphere's top";
+}
+
+TEST_F(SphereCollisionTest, BoxEdgesAndDeepOverlapInABox) {
+    SceneObject* slab = createObject("Slab");
+    slab->transform().setPosition({0, -0.5f, 0});
+    slab->transform().setRotation(math::euler({0, 30, 0})); // the box's own frame is not the world's
+    slab->addComponent<BoxCollider>(vec3(4, 1, 4));
+    const vec3 corner = math::euler({0, 30, 0}) * vec3(2.3f, 0, 0);
+    RigidBody* overEdge = sphereBody("OverEdge", corner + vec3(0, 0.6f, 0));
+    RigidBody* resting = sphereBody("Resting", {0.5f, 1, 0.5f});
+    SceneObject* block = createObject("Block");
+    block->transform().setPosition({10, 2, 0});
+    block->addComponent<BoxCollider>(vec3(2, 4, 2));
+    RigidBody* buried = sphereBody("Buried", {10.7f, 2, 0.1f}); // nearest the +X face
+    buried->setUseGravity(false);
+    engine.runFor(2.0);
+    EXPECT_NEAR(resting->transform().position().y, 0.5f, 0.02f);
+    EXPECT_LT(overEdge->transform().position().y, -3) << "the edge rolls it off outwards";
+    EXPECT_GT(glm::dot(overEdge->transform().position(), corner), glm::dot(corner, corner));
+    const vec3 out = buried->transform().position();
+    EXPECT_GT(out.x, 11.4f) << "out through the nearest face";
+    EXPECT_NEAR(out.z, 0.1f, 0.05f);
 }

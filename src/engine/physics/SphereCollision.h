@@ -1,10 +1,11 @@
 #pragma once
-// Sphere against cylinder in closed form, for Bullet's dispatcher. Bullet
-// meets this pair with GJK (and EPA when they overlap), which made tops
-// resting on round floors the most expensive part of a step. The answer is
+// Spheres against boxes and cylinders in closed form, for Bullet's
+// dispatcher. Bullet meets these pairs with GJK, and with EPA while they
+// overlap (its own sphere-box algorithm is compiled out), which made tops on
+// floors and in exit volumes the most expensive part of a step. The answer is
 // the one GJK converges to: the distance between the sphere's centre and the
-// cylinder shrunk by its collision margin, less the sphere's radius and that
-// margin; contacts lie on the margin-rounded surface, as Bullet's do.
+// other shape shrunk by its collision margin, less the sphere's radius and
+// that margin; contacts lie on the margin-rounded surface, as Bullet's do.
 // Bullet types only (no engine types), so a bare Bullet program can use it.
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
@@ -15,11 +16,11 @@ class btPersistentManifold;
 
 namespace engine::physics {
 
-class SphereCylinderCollision final : public btActivatingCollisionAlgorithm {
+class SphereCollision final : public btActivatingCollisionAlgorithm {
 public:
-    SphereCylinderCollision(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
-                            const btCollisionObjectWrapper* b, bool swapped);
-    ~SphereCylinderCollision() override;
+    SphereCollision(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                    const btCollisionObjectWrapper* b, bool swapped);
+    ~SphereCollision() override;
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
@@ -34,9 +35,11 @@ public:
                                                        const btCollisionObjectWrapper* a,
                                                        const btCollisionObjectWrapper* b) override;
     };
-
-    // Registers both orders with the dispatcher; the functions must outlive it.
-    static void registerWith(btCollisionDispatcher& dispatcher, CreateFunc& sphereFirst, CreateFunc& cylinderFirst);
+    // One for each order of each pair; they must outlive the dispatcher.
+    struct CreateFuncs {
+        CreateFunc sphereFirst, sphereSecond;
+    };
+    static void registerWith(btCollisionDispatcher& dispatcher, CreateFuncs& funcs);
 
 private:
     btPersistentManifold* m_manifold = nullptr;
