@@ -7,6 +7,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/RayCast.h"
 #include "engine/physics/SphereCollision.h"
 
 namespace bench {
@@ -256,7 +257,7 @@ void BareBulletMatch::frame() {
             const btVector3 to = from + basis * bt(d.probes[i].direction) * d.probeLength;
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            m_world->probes.rayTest(from, to, cb);
+            engine::physics::rayTest(m_world->probes, from, to, cb);
             if (!cb.hasHit()) continue;
             ++m_rayHits;
             // Ahead: either way; to one side: away from it.

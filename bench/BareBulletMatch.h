@@ -9,8 +9,8 @@
 // hit. The markers live in a collision world of their own with no pair
 // finding, as in the engine, so rays never walk the crowded dynamics tree;
 // exits rest like static objects yet meet resting bodies, and spheres meet
-// boxes and cylinders in closed form (the engine's SphereCollision, a Bullet
-// collision algorithm with no engine types), as in the engine.
+// boxes and cylinders and rays meet boxes in closed form (the engine's
+// SphereCollision and RayCast, Bullet code with no engine types), as in the engine.
 
 #include <cstdint>
 #include <memory>

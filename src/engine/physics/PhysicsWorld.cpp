@@ -33,6 +33,7 @@
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsCallbacks.h"
+#include "engine/physics/RayCast.h"
 #include "engine/physics/SphereCollision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Log.h"
@@ -891,8 +892,8 @@ bool PhysicsWorld::Impl::castRay(vec3 origin, vec3 direction, float maxDistance,
     to = bt(origin + direction / len * distance);
     cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     // The probe world goes second: the callback's closest fraction carries over.
-    if (cb.mask.intersects(LayerMask(mainLayers))) world.rayTest(from, to, cb);
-    if (cb.mask.intersects(LayerMask(probeLayers))) probeWorld.rayTest(from, to, cb);
+    if (cb.mask.intersects(LayerMask(mainLayers))) physics::rayTest(world, from, to, cb);
+    if (cb.mask.intersects(LayerMask(probeLayers))) physics::rayTest(probeWorld, from, to, cb);
     return true;
 }
 

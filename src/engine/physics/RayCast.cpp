@@ -1,0 +1,98 @@
+#include "engine/physics/RayCast.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+
+namespace engine::physics {
+
+namespace {
+
+// Where the ray from `o` along `d` (t in [0, 1]) enters an axis-aligned box
+// of half extents `half`. False when it misses, or starts inside.
+bool enterBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar& t, btVector3& normal) {
+    btScalar tMin = 0, tMax = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < SIMD_EPSILON) {
+            if (std::abs(o[i]) > half[i]) return false;
+            continue;
+        }
+        btScalar near = (-half[i] - o[i]) / d[i];
+        btScalar far = (half[i] - o[i]) / d[i];
+        if (near > far) std::swap(near, far);
+        if (near > tMin) {
+            tMin = near;
+            axis = i;
+        }
+        tMax = std::min(tMax, far);
+        if (tMin > tMax) return false;
+    }
+    if (axis < 0) return false; // the origin is inside (or on) the box
+    t = tMin;
+    normal.setZero();
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
+struct Caster final : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btTransform fromTf, toTf;
+    btCollisionWorld::RayResultCallback& result;
+
+    Caster(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& r)
+        : from(a), to(b), result(r) {
+        fromTf.setIdentity();
+        fromTf.setOrigin(a);
+        toTf.setIdentity();
+        toTf.setOrigin(b);
+        // As Bullet's own ray callback sets up the broadphase walk.
+        btVector3 dir = (b - a).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(b - a);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        const btTransform& tf = obj->getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            const btVector3 o = tf.invXform(from);
+            const btVector3 d = tf.getBasis().transpose() * (to - from);
+            btScalar t;
+            btVector3 normal;
+            if (enterBox(o, d, box->getHalfExtentsWithMargin(), t, normal)) {
+                if (t < result.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult hit(obj, nullptr, tf.getBasis() * normal, t);
+                    result.addSingleResult(hit, true);
+                }
+                return true;
+            }
+            const bool inside = std::abs(o.x()) <= box->getHalfExtentsWithMargin().x() &&
+                                std::abs(o.y()) <= box->getHalfExtentsWithMargin().y() &&
+                                std::abs(o.z()) <= box->getHalfExtentsWithMargin().z();
+            if (!inside) return true;
+            // Starting inside: as Bullet answers it.
+        }
+        btCollisionWorld::rayTestSingle(fromTf, toTf, obj, shape, tf, result);
+        return true;
+    }
+};
+
+} // namespace
+
+void rayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+    Caster caster(from, to, result);
+    world.getBroadphase()->rayTest(from, to, caster);
+}
+
+} // namespace engine::physics
