@@ -97,6 +97,14 @@ TEST_F(CharacterTest, CreditedKillGrowsTheAttackerAndScoresForThePlayer) {
     EXPECT_TRUE(body->isAlive());
     EXPECT_EQ(body->getComponent<CharacterCollision>(), nullptr);
 
+    // Once it has dropped out of sight it leaves the simulation; the object stays.
+    RigidBody* fallen = body->getComponent<RigidBody>();
+    EXPECT_TRUE(fallen->inSimulation());
+    engine.runFor(2.0); // 4 s after the elimination
+    EXPECT_TRUE(body->isAlive());
+    EXPECT_FALSE(body->activeSelf());
+    EXPECT_FALSE(fallen->inSimulation());
+
     bot = nullptr;
     bot = spawnBot("solo", {-5, 50, 0});
     engine.step();

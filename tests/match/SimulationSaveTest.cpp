@@ -21,7 +21,9 @@ using SimulationSaveTest = matchtest::SimulationFixture;
 TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     content::SimulationOptions options;
     options.matches = 4;
-    options.seed = 7; // wins and losses with the current tuning
+    // Wins and losses, each match played out to a winner, with the current
+    // tuning and sphere-shaped tops (seed 7 stopped giving a win when they came).
+    options.seed = 24;
     options.player = content::PilotMode::Wander;
     options.json = true;
     std::ostringstream out;

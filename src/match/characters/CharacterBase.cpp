@@ -17,6 +17,10 @@ namespace match {
 
 using namespace engine;
 
+namespace {
+constexpr float kFallenBodySeconds = 4.0f;
+}
+
 void CharacterBase::start() {
     InitCharacter();
     if (!shadow) shadow = getComponent<ProjectedShadow>();
@@ -143,6 +147,15 @@ void CharacterBase::KillCharacter(bool instant) {
 
     destroy(this, instant ? 0.0f : 2.0f);
     if (collision) destroy(collision, 2.0f);
+    // The body has dropped out of sight by then; without this it would fall
+    // for the rest of the match. The object stays (a kill credit may name it).
+    WeakRef<SceneObject> fallen(&object());
+    Engine::get().timedCalls().add(
+        nullptr,
+        [fallen] {
+            if (SceneObject* o = fallen.get()) o->setActive(false);
+        },
+        kFallenBodySeconds);
 }
 
 void CharacterBase::ReceiveKill() {
