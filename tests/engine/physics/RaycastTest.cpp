@@ -42,6 +42,26 @@ TEST_F(RaycastTest, ClosestHitReportsPointNormalDistanceAndOwner) {
     EXPECT_FALSE(Physics::raycast({0, 5, 0}, vec3(0), 10, LayerMask::everything(), hit)) << "no direction";
 }
 
+// Boxes are met in closed form in their own frame: a turned box is hit on
+// its face, with that face's normal, from each side.
+TEST_F(RaycastTest, TurnedBoxIsMetOnItsFacesWithTheirNormals) {
+    SceneObject* o = createObject("Crate");
+    const quat turn = math::euler({0, 30, 0});
+    o->transform().setRotation(turn);
+    o->addComponent<BoxCollider>(vec3(2, 2, 4));
+    const vec3 faces[] = {turn * vec3(0, 0, -1), turn * vec3(1, 0, 0), turn * vec3(0, 1, 0)};
+    const float halves[] = {2, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const vec3 n = faces[i];
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(n * 6.0f, -n, 10, LayerMask::everything(), hit));
+        EXPECT_NEAR(hit.distance, 6 - halves[i], 2e-3f);
+        EXPECT_NEAR(glm::dot(hit.normal, n), 1, 1e-4f);
+        EXPECT_FALSE(Physics::raycast(n * 6.0f, -n, 5.9f - halves[i], LayerMask::everything(), hit)) << "short of it";
+    }
+}
+
 TEST_F(RaycastTest, EachShapeIsWhereItsGeometrySaysUnderScaleAndCentre) {
     struct Case {
         const char* what;
