@@ -118,6 +118,7 @@ BareBulletMatch::BareBulletMatch(const MatchLayout& layout) : m_layout(layout), 
         }
         w.statics.push_back(std::move(obj));
     }
+    w.probeBroadphase.optimize(); // as the engine does before its first probe ray
     m_tops.reserve(m_layout.tops.size());
     const float dt = m_layout.fixedStep;
     for (const TopDesc& d : m_layout.tops) {

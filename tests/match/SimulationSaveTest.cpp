@@ -23,7 +23,7 @@ TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     options.matches = 4;
     // Wins and losses, each match played out to a winner, with the current
     // tuning and sphere-shaped tops (seed 7 stopped giving a win when they came).
-    options.seed = 24;
+    options.seed = 35;
     options.player = content::PilotMode::Wander;
     options.json = true;
     std::ostringstream out;

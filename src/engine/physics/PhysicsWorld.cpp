@@ -312,6 +312,7 @@ struct PhysicsWorld::Impl {
     std::uint32_t mainLayers = 0;
     std::uint32_t probeLayers = 0;
     std::uint64_t hierarchySeen = 0;
+    bool probeTreeStale = false;
     ContactTracker tracker;
 
     // Per-step scratch, kept for its capacity.
@@ -401,6 +402,7 @@ void PhysicsWorld::Impl::removeBodyFromWorld(BodySlot& b) {
 void PhysicsWorld::Impl::detach(ColliderSlot& s) {
     if (s.object) {
         (s.role == Role::Probe ? probeWorld : static_cast<btCollisionWorld&>(world)).removeCollisionObject(s.object.get());
+        if (s.role == Role::Probe) probeTreeStale = true;
         s.object.reset();
     }
     if (s.role == Role::Solid && s.owner) {
@@ -546,6 +548,7 @@ void PhysicsWorld::Impl::rebuildCollider(ColliderSlot& s) {
     }
     if (s.role == Role::Probe) {
         probeWorld.addCollisionObject(&obj);
+        probeTreeStale = true;
     } else {
         world.addCollisionObject(&obj, -1, -1);
     }
@@ -893,7 +896,13 @@ bool PhysicsWorld::Impl::castRay(vec3 origin, vec3 direction, float maxDistance,
     cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     // The probe world goes second: the callback's closest fraction carries over.
     if (cb.mask.intersects(LayerMask(mainLayers))) physics::rayTest(world, from, to, cb);
-    if (cb.mask.intersects(LayerMask(probeLayers))) physics::rayTest(probeWorld, from, to, cb);
+    if (cb.mask.intersects(LayerMask(probeLayers))) {
+        // Markers are added one by one (an arena's rim in order round it), which
+        // leaves a lopsided tree; rebuilt whole, rays visit far fewer nodes.
+        if (probeTreeStale) probeBroadphase.optimize();
+        probeTreeStale = false;
+        physics::rayTest(probeWorld, from, to, cb);
+    }
     return true;
 }
 

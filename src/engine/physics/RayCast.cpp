@@ -5,6 +5,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCylinderShape.h>
 
 namespace engine::physics {
 
@@ -34,6 +35,44 @@ bool enterBox(const btVector3& o, const btVector3& d, const btVector3& half, btS
     t = tMin;
     normal.setZero();
     normal[axis] = d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
+// Where the ray enters an upright (Y-axis) cylinder of `radius` and half height
+// `halfHeight` centred on the origin; false when it misses, or starts inside.
+bool enterCylinder(const btVector3& o, const btVector3& d, btScalar radius, btScalar halfHeight, btScalar& t,
+                   btVector3& normal) {
+    const btScalar r2 = radius * radius;
+    const bool insideSide = o.x() * o.x() + o.z() * o.z() <= r2;
+    const bool insideCaps = std::abs(o.y()) <= halfHeight;
+    if (insideSide && insideCaps) return false;
+    // Through a cap: the origin is above or below the cylinder.
+    if (!insideCaps && std::abs(d.y()) > SIMD_EPSILON) {
+        const btScalar cap = o.y() > 0 ? halfHeight : -halfHeight;
+        const btScalar tc = (cap - o.y()) / d.y();
+        if (tc >= 0 && tc <= 1) {
+            const btScalar x = o.x() + d.x() * tc, z = o.z() + d.z() * tc;
+            if (x * x + z * z <= r2) {
+                t = tc;
+                normal.setValue(0, cap > 0 ? 1 : -1, 0);
+                return true;
+            }
+        }
+    }
+    // Through the side: the first root of |(o + d t).xz| = radius.
+    const btScalar a = d.x() * d.x() + d.z() * d.z();
+    if (insideSide || a < SIMD_EPSILON) return false;
+    const btScalar b = o.x() * d.x() + o.z() * d.z();
+    const btScalar c = o.x() * o.x() + o.z() * o.z() - r2;
+    const btScalar disc = b * b - a * c;
+    if (disc < 0) return false;
+    const btScalar ts = (-b - std::sqrt(disc)) / a;
+    if (ts < 0 || ts > 1) return false;
+    const btScalar y = o.y() + d.y() * ts;
+    if (std::abs(y) > halfHeight) return false;
+    t = ts;
+    normal.setValue(o.x() + d.x() * ts, 0, o.z() + d.z() * ts);
+    normal /= radius;
     return true;
 }
 
@@ -81,6 +120,22 @@ struct Caster final : btBroadphaseRayCallback {
                                 std::abs(o.z()) <= box->getHalfExtentsWithMargin().z();
             if (!inside) return true;
             // Starting inside: as Bullet answers it.
+        } else if (shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE &&
+                   static_cast<const btCylinderShape*>(shape)->getUpAxis() == 1) {
+            const btVector3 half = static_cast<const btCylinderShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 o = tf.invXform(from);
+            const btVector3 d = tf.getBasis().transpose() * (to - from);
+            btScalar t;
+            btVector3 normal;
+            if (enterCylinder(o, d, half.x(), half.y(), t, normal)) {
+                if (t < result.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult hit(obj, nullptr, tf.getBasis() * normal, t);
+                    result.addSingleResult(hit, true);
+                }
+                return true;
+            }
+            const bool inside = o.x() * o.x() + o.z() * o.z() <= half.x() * half.x() && std::abs(o.y()) <= half.y();
+            if (!inside) return true;
         }
         btCollisionWorld::rayTestSingle(fromTf, toTf, obj, shape, tf, result);
         return true;

@@ -62,6 +62,39 @@ TEST_F(RaycastTest, TurnedBoxIsMetOnItsFacesWithTheirNormals) {
     }
 }
 
+TEST_F(RaycastTest, UprightCylinderIsMetOnItsSideAndCaps) {
+    SceneObject* o = createObject("Drum");
+    o->transform().setPosition({0, 1, 0});
+    o->addComponent<CylinderCollider>(1.0f, 2.0f); // from y = 0 to y = 2
+    struct Case {
+        const char* what;
+        vec3 from, dir;
+        float distance; // negative: a miss
+        vec3 normal;
+    };
+    const Case cases[] = {
+        {"side", {-5, 1, 0}, {1, 0, 0}, 4, {-1, 0, 0}},
+        {"side, off the axis", {-5, 0.5f, 0.6f}, {1, 0, 0}, 5 - 0.8f, {-0.8f, 0, 0.6f}},
+        {"cap from above", {0.5f, 6, 0}, {0, -1, 0}, 4, {0, 1, 0}},
+        {"under the bottom cap", {0.2f, -3, 0.2f}, {0, 1, 0}, 3, {0, -1, 0}},
+        {"over the top", {-5, 2.2f, 0}, {1, 0, 0}, -1, {}},
+        {"beside it", {-5, 1, 1.1f}, {1, 0, 0}, -1, {}},
+        {"short of it", {-5, 1, 0}, {-1, 0, 0}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool got = Physics::raycast(c.from, c.dir, 10, LayerMask::everything(), hit);
+        if (c.distance < 0) {
+            EXPECT_FALSE(got);
+            continue;
+        }
+        ASSERT_TRUE(got);
+        EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+        EXPECT_NEAR(glm::dot(hit.normal, c.normal), 1, 1e-3f);
+    }
+}
+
 TEST_F(RaycastTest, EachShapeIsWhereItsGeometrySaysUnderScaleAndCentre) {
     struct Case {
         const char* what;
