@@ -11,9 +11,10 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_engines = 0;
 }
 
-Engine::Engine(std::unique_ptr<Clock> clock) : m_previous(g_current), m_clock(std::move(clock)) {
+Engine::Engine(std::unique_ptr<Clock> clock) : m_previous(g_current), m_serial(++g_engines), m_clock(std::move(clock)) {
     if (!m_clock) m_clock = std::make_unique<VirtualClock>();
     g_current = this;
     m_scenes = std::make_unique<SceneManager>();
@@ -31,6 +32,7 @@ Engine::~Engine() {
     m_scenes.reset();
     // Services go last, newest first: later ones may depend on earlier ones.
     while (!m_services.empty()) {
+        m_serial = ++g_engines; // forget cached answers: this one is going
         removeSystem(m_services.back().second.get());
         m_services.pop_back();
     }

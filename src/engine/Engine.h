@@ -12,6 +12,7 @@
 //  9. deferred destroys, then scene changes
 // Only one engine runs at a time; Engine::get() is the running one.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -69,9 +70,7 @@ public:
     // added on first use and destroyed after every scene has been unloaded.
     template <class T>
     T& service() {
-        for (auto& [type, sys] : m_services) {
-            if (type == std::type_index(typeid(T))) return static_cast<T&>(*sys);
-        }
+        if (T* found = findService<T>()) return *found;
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         m_services.emplace_back(std::type_index(typeid(T)), std::move(owned));
@@ -80,8 +79,15 @@ public:
     }
     template <class T>
     T* findService() {
+        // Asked many times a frame (every ray, every body): the last answer per
+        // type stands for the engine that gave it, as services live as long as it.
+        static ServiceCache<T> last;
+        if (last.engine == m_serial) return last.service;
         for (auto& [type, sys] : m_services) {
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
+            if (type == std::type_index(typeid(T))) {
+                last = {m_serial, static_cast<T*>(sys.get())};
+                return last.service;
+            }
         }
         return nullptr;
     }
@@ -94,10 +100,16 @@ public:
     bool quitRequested() const { return m_quitRequested; }
 
 private:
+    template <class T>
+    struct ServiceCache {
+        std::uint64_t engine = 0; // serial of the engine the service belongs to
+        T* service = nullptr;
+    };
     void fixedSteps();
     void endOfFrame();
 
     Engine* m_previous;
+    std::uint64_t m_serial; // unique per engine in this process, never 0
     std::unique_ptr<Clock> m_clock;
     TimeState m_time;
     double m_fixedAccumulator = 0;

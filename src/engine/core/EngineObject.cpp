@@ -3,24 +3,6 @@
 #include <vector>
 
 namespace engine {
-namespace {
-
-struct Slot {
-    std::uint32_t generation = 1;
-    EngineObject* object = nullptr;
-};
-
-struct SlotTable {
-    std::vector<Slot> slots{Slot{}}; // slot 0 is never used: a default handle is empty
-    std::vector<std::uint32_t> free;
-};
-
-SlotTable& table() {
-    static SlotTable t;
-    return t;
-}
-
-} // namespace
 
 EngineObject::EngineObject() {
     SlotTable& t = table();
@@ -45,13 +27,6 @@ void EngineObject::invalidateHandles() {
     s.object = nullptr;
     ++s.generation;
     t.free.push_back(m_slot);
-}
-
-EngineObject* EngineObject::resolve(std::uint32_t slot, std::uint32_t generation) {
-    SlotTable& t = table();
-    if (slot == 0 || slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
 }
 
 } // namespace engine

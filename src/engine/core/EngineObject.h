@@ -5,6 +5,7 @@
 // to empty instead of dangling.
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -21,13 +22,32 @@ public:
     bool isAlive() const { return m_alive; }
 
     // Resolves a (slot, generation) pair; null when that object is gone.
-    static EngineObject* resolve(std::uint32_t slot, std::uint32_t generation);
+    // Inline: every weak handle's every use comes through here.
+    static EngineObject* resolve(std::uint32_t slot, std::uint32_t generation) {
+        const SlotTable& t = table();
+        if (slot == 0 || slot >= t.slots.size()) return nullptr;
+        const Slot& s = t.slots[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
 
 protected:
     // Ends the object's life as seen through handles; memory may live a little longer.
     void invalidateHandles();
 
 private:
+    struct Slot {
+        std::uint32_t generation = 1;
+        EngineObject* object = nullptr;
+    };
+    struct SlotTable {
+        std::vector<Slot> slots{Slot{}}; // slot 0 is never used: a default handle is empty
+        std::vector<std::uint32_t> free;
+    };
+    static SlotTable& table() {
+        static SlotTable t;
+        return t;
+    }
+
     std::uint32_t m_slot;
     std::uint32_t m_generation;
     bool m_alive = true;

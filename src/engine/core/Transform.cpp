@@ -28,21 +28,26 @@ void Transform::refresh() const {
     const Transform* p = parent();
     if (p) {
         const World& up = p->world();
-        m_world.matrix = up.matrix * localMatrix();
-        m_world.position = vec3(up.matrix * vec4(m_localPosition, 1));
+        m_world.position = vec3(p->worldMatrix() * vec4(m_localPosition, 1));
         m_world.rotation = glm::normalize(up.rotation * m_localRotation);
         m_world.scale = up.scale * m_localScale;
     } else {
-        m_world.matrix = localMatrix();
         m_world.position = m_localPosition;
         m_world.rotation = m_localRotation;
         m_world.scale = m_localScale;
     }
     m_world.stamp = ++g_worldStamps;
     m_stale = false;
+    m_matrixStale = true;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const { return world().matrix; }
+void Transform::refreshMatrix() const {
+    const Transform* p = parent();
+    m_world.matrix = p ? p->worldMatrix() * localMatrix() : localMatrix();
+    m_matrixStale = false;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return worldMatrix(); }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 

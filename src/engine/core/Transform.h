@@ -110,7 +110,14 @@ private:
         if (m_stale) refresh();
         return m_world;
     }
+    // The matrix comes on demand: most reads want a position or rotation only.
+    const glm::mat4& worldMatrix() const {
+        if (m_stale) refresh();
+        if (m_matrixStale) refreshMatrix();
+        return m_world.matrix;
+    }
     void refresh() const;
+    void refreshMatrix() const;
 
     SceneObject* m_owner;
     vec3 m_localPosition{0};
@@ -118,6 +125,7 @@ private:
     vec3 m_localScale{1};
     mutable World m_world;
     mutable bool m_stale = true;
+    mutable bool m_matrixStale = true;
 };
 
 } // namespace engine
