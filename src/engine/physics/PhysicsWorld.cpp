@@ -47,6 +47,7 @@ struct BodySlot;
 
 struct ColliderSlot {
     Collider* collider = nullptr;
+    const SceneObject* sceneObject = nullptr; // the collider's, kept here: the per-step checks go to it first
     std::uint64_t id = 0;
     Role role = Role::Detached;
     BodySlot* owner = nullptr;
@@ -249,11 +250,11 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     Found best{nullptr, 1, btVector3(0, 0, 0)};
     std::vector<Found> all;
 
+    // The object is kept in the slot: the collider itself is one more hop away.
     bool accepts(const ColliderSlot& s) const {
-        const Collider& c = *s.collider;
-        if (!mask.contains(c.object().layer())) return false;
-        if (c.isTrigger() && !hitTriggers) return false;
-        if (ignore && (&c.object() == ignore || (s.owner && &s.owner->rb->object() == ignore))) return false;
+        if (!mask.contains(s.sceneObject->layer())) return false;
+        if (!hitTriggers && s.collider->isTrigger()) return false;
+        if (ignore && (s.sceneObject == ignore || (s.owner && &s.owner->rb->object() == ignore))) return false;
         return true;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -444,7 +445,7 @@ void PhysicsWorld::Impl::detectChanges() {
     hierarchySeen = SceneObject::hierarchyVersion();
     for (auto& sp : colliders) {
         ColliderSlot& s = *sp;
-        const SceneObject& o = s.collider->object();
+        const SceneObject& o = *s.sceneObject;
         if (reparented && !sameAncestors(o, s.ancestors)) s.needsResolve = s.needsRebuild = true;
         const vec3 scale = o.transform().lossyScale();
         if (scale != s.scale) s.needsRebuild = true;
@@ -663,7 +664,7 @@ void PhysicsWorld::Impl::pushStandalonePoses() {
     for (auto& sp : colliders) {
         ColliderSlot& s = *sp;
         if (!s.object) continue;
-        const Transform& t = s.collider->object().transform();
+        const Transform& t = s.sceneObject->transform();
         if (t.worldStamp() == s.poseStamp) continue;
         s.poseStamp = t.worldStamp();
         const vec3 pos = t.transformPoint(s.collider->geometry().center);
@@ -1024,6 +1025,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (c.m_slot) return;
     auto slot = std::make_unique<ColliderSlot>();
     slot->collider = &c;
+    slot->sceneObject = &c.object();
     slot->id = m_impl->nextId++;
     c.m_slot = slot.get();
     m_impl->colliders.push_back(std::move(slot));
