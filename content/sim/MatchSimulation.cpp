@@ -97,7 +97,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     shell::GameManager::ResetInstance();
     // Both listen to the engine's objects, so they outlive the engine.
     std::unique_ptr<MatchTrace> events;
-    MatchWatch watch{r, 0};
+    MatchWatch watch{r, 0, {}};
     Engine engine;
     backend::NullBackend presenter(engine);
     registerScenes(engine.scenes());

@@ -76,7 +76,9 @@ TEST_F(MatchTraceTest, LobbyCountdownAndStartInOrderAndOnTime) {
     std::vector<int> indices;
     for (const json& s : spawns) {
         indices.push_back(s["spawn_index"]);
-        if (s["type"] == "AI") EXPECT_NE(s["skin"], spawns[0]["skin"]) << s.dump();
+        if (s["type"] == "AI") {
+            EXPECT_NE(s["skin"], spawns[0]["skin"]) << s.dump();
+        }
     }
     std::sort(indices.begin(), indices.end());
     for (int i = 0; i < 10; ++i) EXPECT_EQ(indices[std::size_t(i)], i);
@@ -84,7 +86,8 @@ TEST_F(MatchTraceTest, LobbyCountdownAndStartInOrderAndOnTime) {
 
 TEST_F(MatchTraceTest, FightEventsCarryTheGameTexts) {
     content::MatchResult result;
-    const auto events = trace(8, result);
+    const auto events = trace(19, result);
+    ASSERT_EQ(result.result, "win") << "seeded to a win with the current tuning";
 
     EXPECT_FALSE(only(events, "contact").empty());
     const auto eliminated = only(events, "eliminated");
@@ -106,15 +109,15 @@ TEST_F(MatchTraceTest, FightEventsCarryTheGameTexts) {
 
     const auto players = only(events, "players");
     ASSERT_FALSE(players.empty());
-    if (result.result == "win") {
-        const auto victory = only(events, "victory");
-        ASSERT_EQ(victory.size(), 1u);
-        EXPECT_EQ(victory[0]["survivor"], "YOU");
-        EXPECT_EQ(only(events, "game_win").size(), 1u);
-        EXPECT_EQ(players.back()["amount"], 0);
-    }
+    const auto victory = only(events, "victory");
+    ASSERT_EQ(victory.size(), 1u);
+    EXPECT_EQ(victory[0]["survivor"], "YOU");
+    EXPECT_EQ(only(events, "game_win").size(), 1u);
+    EXPECT_EQ(players.back()["amount"], 0);
+    // One score line per kill credited to the player, counting up.
     const auto score = only(events, "score");
-    if (!score.empty()) EXPECT_EQ(score.back()["value"], result.playerKills);
+    ASSERT_EQ(int(score.size()), result.playerKills);
+    for (std::size_t i = 0; i < score.size(); ++i) EXPECT_EQ(score[i]["value"], int(i) + 1);
 }
 
 } // namespace
