@@ -7,7 +7,7 @@ inline constexpr float kFloorHeight = 12.0f; // the hazard moves at this height,
 inline constexpr float kTopRadius = 0.5f;
 inline constexpr float kTopHeight = 0.8f;
 inline constexpr float kTopMass = 1.0f;
-inline constexpr float kTopDrag = 2.0f;
+inline constexpr float kTopDrag = 1.2f;
 
 inline constexpr float kPlayerMoveSpeed = 7.0f;
 inline constexpr float kPlayerRotationSpeed = 5.0f;

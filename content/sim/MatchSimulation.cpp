@@ -67,6 +67,13 @@ struct MatchWatch {
             match::GameplayManager* gm = flows.front();
             matchHooked = true;
             cm->OnCharacterRegistered.add([this](match::CharacterBase& c, int index) { spawnOf[&c.object()] = index; });
+            // The last top standing wins the match even if it drives out afterwards.
+            cm->OnLastStanding.add([this](match::CharacterBase& c) {
+                if (!r.winner.empty()) return;
+                r.winner = c.object().name();
+                r.winnerSpawn = spawnOf.count(&c.object()) ? spawnOf[&c.object()] : -1;
+                r.matchDuration = Time::time() - start;
+            });
             gm->OnCharacterEliminated.add([this](const std::string& killed, const std::string& attacker, const std::string&) {
                 r.eliminations.push_back({Time::time() - start, killed, attacker});
                 if (killed == "YOU" && !playerOut) {
@@ -144,17 +151,12 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
             [&] {
                 Time::setTimeScale(1);
                 if (events) events->attach();
-                return left() <= 1;
+                return !r.winner.empty() || left() == 0;
             },
             std::max(0.0, options.maxSeconds - r.duration));
     }
-    r.matchDuration = Time::time() - start;
+    if (r.winner.empty()) r.matchDuration = Time::time() - start;
     match::CharacterManager* m = match::CharacterManager::Instance();
-    if (m && m->Characters.size() == 1) {
-        match::CharacterBase* winner = m->Characters.front().get();
-        r.winner = winner ? winner->object().name() : "";
-        if (winner && watch.spawnOf.count(&winner->object())) r.winnerSpawn = watch.spawnOf[&winner->object()];
-    }
     if (r.result == "win") {
         r.playerPlace = 1;
     } else if (!watch.playerOut) {

@@ -86,7 +86,7 @@ TEST_F(MatchTraceTest, LobbyCountdownAndStartInOrderAndOnTime) {
 
 TEST_F(MatchTraceTest, FightEventsCarryTheGameTexts) {
     content::MatchResult result;
-    const auto events = trace(19, result);
+    const auto events = trace(20, result);
     ASSERT_EQ(result.result, "win") << "seeded to a win with the current tuning";
 
     EXPECT_FALSE(only(events, "contact").empty());

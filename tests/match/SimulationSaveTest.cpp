@@ -23,7 +23,7 @@ TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     options.matches = 4;
     // Wins and losses, each match played out to a winner, with the current
     // tuning and sphere-shaped tops (seed 7 stopped giving a win when they came).
-    options.seed = 35;
+    options.seed = 5; // wins and losses with the current tuning
     options.player = content::PilotMode::Wander;
     options.json = true;
     std::ostringstream out;
@@ -55,7 +55,12 @@ TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
         EXPECT_EQ(l.at("player_place").get<int>() == 1, result == "win");
         // The match is played out behind the dialogue to its last top.
         EXPECT_FALSE(l.at("winner").get<std::string>().empty());
-        EXPECT_GE(l.at("match_duration").get<double>(), l.at("duration").get<double>());
+        // A won match ends as its last rival goes, before the dialogue's delay;
+        // a lost one goes on behind the dialogue.
+        if (result == "win")
+            EXPECT_LT(l.at("match_duration").get<double>(), l.at("duration").get<double>());
+        else
+            EXPECT_GE(l.at("match_duration").get<double>(), l.at("duration").get<double>());
         if (result == "win") {
             EXPECT_EQ(l.at("winner"), "YOU");
             EXPECT_EQ(l.at("winner_spawn"), 0) << "the player starts on the first spawn point";
