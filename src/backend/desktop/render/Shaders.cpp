@@ -180,8 +180,8 @@ void main() {
         float diff = max(dot(N, L), 0.0);
         vec3 ambient = mix(vec3(0.30, 0.28, 0.27), vec3(0.52, 0.57, 0.68), N.y * 0.5 + 0.5);
         vec3 H = normalize(L + V);
-        float spec = pow(max(dot(N, H), 0.0), 8.0 + shine * 56.0) * shine * 0.6;
-        color = albedo * (ambient + diff * vec3(1.0, 0.96, 0.88) * 0.8) + spec * vec3(1.0, 0.97, 0.9);
+        float specular = pow(max(dot(N, H), 0.0), 8.0 + shine * 56.0) * shine * 0.6;
+        color = albedo * (ambient + diff * vec3(1.0, 0.96, 0.88) * 0.8) + specular * vec3(1.0, 0.97, 0.9);
         color = mix(color, albedo, emissive);
     }
     float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uEye));
