@@ -1,5 +1,6 @@
 #include "match/arena/EnvironmentManager.h"
 
+#include "engine/core/InstanceRef.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
@@ -10,10 +11,7 @@ namespace match {
 using namespace engine;
 
 namespace {
-WeakRef<EnvironmentManager>& current() {
-    static WeakRef<EnvironmentManager> ref;
-    return ref;
-}
+WeakRef<EnvironmentManager>& current() { return instanceRef<EnvironmentManager>(); }
 } // namespace
 
 EnvironmentManager* EnvironmentManager::instance() { return current().get(); }

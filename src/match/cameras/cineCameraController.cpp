@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/InstanceRef.h"
 #include "engine/core/SceneObject.h"
 #include "engine/time/Time.h"
 
@@ -11,10 +12,7 @@ namespace match {
 using namespace engine;
 
 namespace {
-WeakRef<cineCameraController>& current() {
-    static WeakRef<cineCameraController> ref;
-    return ref;
-}
+WeakRef<cineCameraController>& current() { return instanceRef<cineCameraController>(); }
 } // namespace
 
 cineCameraController* cineCameraController::instance() { return current().get(); }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/InstanceRef.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
 #include "match/arena/ArenaScript.h"
@@ -17,10 +18,7 @@ namespace match {
 using namespace engine;
 
 namespace {
-WeakRef<CharacterManager>& current() {
-    static WeakRef<CharacterManager> ref;
-    return ref;
-}
+WeakRef<CharacterManager>& current() { return instanceRef<CharacterManager>(); }
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });

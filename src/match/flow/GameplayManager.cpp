@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/InstanceRef.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "match/flow/CharacterManager.h"
@@ -14,10 +15,7 @@ namespace match {
 using namespace engine;
 
 namespace {
-WeakRef<GameplayManager>& current() {
-    static WeakRef<GameplayManager> ref;
-    return ref;
-}
+WeakRef<GameplayManager>& current() { return instanceRef<GameplayManager>(); }
 } // namespace
 
 GameplayManager* GameplayManager::Instance() { return current().get(); }
