@@ -1,29 +1,54 @@
-# One static library per layer; sources are picked up from the layer's folder
-# so adding a file never needs a CMake edit.
+include(${CMAKE_CURRENT_LIST_DIR}/LayerMatrix.cmake)
+
+# One static library per layer, spintops_<layer>; sources are picked up from the
+# layer's folder so adding a file never needs a CMake edit. The layers it may use
+# come from cmake/LayerMatrix.cmake; PUBLIC_DEPS and PRIVATE_DEPS name outside
+# libraries only.
+#
+# A layer exports only its own folder: its include root is a folder in the build
+# tree holding one link, <prefix> -> the layer's sources, so "shell/..." resolves
+# for the shell and the layers above it and nowhere else.
 function(spintops_layer name)
   cmake_parse_arguments(L "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  string(REGEX REPLACE "^spintops_" "" layer "${name}")
+  if(NOT DEFINED SPINTOPS_LAYER_${layer}_DIR)
+    message(FATAL_ERROR "${name}: no layer '${layer}' in cmake/LayerMatrix.cmake")
+  endif()
+  set(layer_deps "")
+  foreach(dep IN LISTS SPINTOPS_LAYER_${layer}_USES)
+    list(APPEND layer_deps spintops_${dep})
+  endforeach()
+
+  set(include_root ${CMAKE_BINARY_DIR}/layers/${layer})
+  set(prefix ${SPINTOPS_LAYER_${layer}_PREFIX})
+  get_filename_component(link_parent ${include_root}/${prefix} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${SPINTOPS_LAYER_${layer}_DIR} ${include_root}/${prefix} SYMBOLIC)
+
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     # A layer that has no code yet still links like one.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${L_PUBLIC_DEPS})
+    target_include_directories(${name} INTERFACE ${include_root})
+    target_link_libraries(${name} INTERFACE ${layer_deps} ${L_PUBLIC_DEPS})
     return()
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${L_PUBLIC_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+  target_include_directories(${name} PUBLIC ${include_root})
+  target_link_libraries(${name} PUBLIC ${layer_deps} ${L_PUBLIC_DEPS} PRIVATE ${L_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()
 
 # One GoogleTest executable per layer; every test case becomes its own ctest
-# entry so `ctest -j` spreads them over the cores.
+# entry so `ctest -j` spreads them over the cores. A layer with no tests yet
+# still gets its executable, ready for the first test file.
 function(spintops_test_suite name)
   # ENVIRONMENT_SET: one NAME=VALUE the suite's tests run with on top of the rest.
   cmake_parse_arguments(T "" "ENVIRONMENT_SET" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
-    return()
+    set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_no_tests_yet.cpp)
+    file(CONFIGURE OUTPUT ${srcs} CONTENT "// ${name} has no test files yet.\n")
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -1,0 +1,19 @@
+# Runs the include check on a tree with known crossings and expects it to fail
+# naming each of them, and nothing else.
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${ROOT} -P ${CHECK}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+message("${out}")
+if(rc EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree with crossings")
+endif()
+set(expected
+  "src/mediation/Facade.cpp: layer 'mediation' may not include \"shell/core/GameManager.h\" (layer 'shell')"
+  "src/shell/Relative.cpp: layer 'shell' may not include \"../match/Top.h\" (layer 'match')"
+  "tools/project-service/Server.cpp: layer 'project_service' may not include <shell/save/SaveData.h> (layer 'shell')"
+  "3 include(s) cross the layer matrix")
+foreach(line IN LISTS expected)
+  string(FIND "${out}" "${line}" pos)
+  if(pos EQUAL -1)
+    message(FATAL_ERROR "missing from the check's report: ${line}")
+  endif()
+endforeach()

@@ -1,0 +1,2 @@
+#include "project-service/Server.h"
+#include "content/Scene.h"

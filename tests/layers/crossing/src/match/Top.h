@@ -1,0 +1,3 @@
+#pragma once
+#include "shell/core/GameManager.h"
+#include "engine/Engine.h"

@@ -1,0 +1,2 @@
+#include "../match/Top.h"
+#include "Local.h"

@@ -1,0 +1,2 @@
+#include "shared/Records.h"
+  #  include <shell/save/SaveData.h>
