@@ -2,41 +2,18 @@
 
 #include "content/components/FadeWhenIdle.h"
 #include "engine/animation/Animator.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/Builders.h"
 #include "engine/ui/Text.h"
 #include "match/ui/FlexibleUIAnimator.h"
 
 namespace content {
 
 using namespace engine;
-
-SceneObject* uiElement(SceneObject* parent, const char* name, vec2 anchor, vec2 offset, vec2 size) {
-    SceneObject* o = createObject(name, parent);
-    auto* rect = o->addComponent<ui::RectTransform>();
-    rect->setAnchorMin(anchor);
-    rect->setAnchorMax(anchor);
-    rect->setPivot(vec2(0.5f));
-    rect->setAnchoredPosition(offset);
-    rect->setSizeDelta(size);
-    return o;
-}
-
-ui::Text* uiText(SceneObject* parent, const char* name, vec2 anchor, vec2 offset, vec2 size, float fontSize,
-                 const char* text) {
-    SceneObject* o = uiElement(parent, name, anchor, offset, size);
-    auto* t = o->addComponent<ui::Text>();
-    t->setText(text);
-    t->setFontSize(fontSize);
-    t->setAlignment(ui::TextAlignment::MiddleCenter);
-    return t;
-}
+using namespace engine::ui;
 
 MatchHud buildMatchHud(SceneObject* parent) {
     MatchHud hud;
-    hud.canvas = createObject("HUD", parent);
-    hud.canvas->addComponent<ui::RectTransform>();
-    hud.canvas->addComponent<ui::Canvas>()->setReferenceResolution(vec2(1280, 720));
+    hud.canvas = uiCanvas(parent, "HUD");
 
     const vec2 top(0.5f, 1.0f);
     hud.countdownPanel = uiElement(hud.canvas, "Countdown", vec2(0.5f), vec2(0, 40), vec2(400, 220));

@@ -27,11 +27,4 @@ struct MatchHud {
 
 MatchHud buildMatchHud(engine::SceneObject* parent);
 
-// A UI element under `parent` anchored at `anchor` (0..1 of the parent), centred
-// on `offset` pixels from it, `size` pixels large.
-engine::SceneObject* uiElement(engine::SceneObject* parent, const char* name, engine::vec2 anchor, engine::vec2 offset,
-                               engine::vec2 size);
-engine::ui::Text* uiText(engine::SceneObject* parent, const char* name, engine::vec2 anchor, engine::vec2 offset,
-                         engine::vec2 size, float fontSize, const char* text = "");
-
 } // namespace content
