@@ -6,7 +6,9 @@
 #include "content/scenes/GamePlayScene.h"
 #include "content/templates/TopTemplates.h"
 #include "engine/core/Objects.h"
+#include "mediation/settings/AWSettingsLink.h"
 #include "shell/settings/PFMSettings.h"
+#include "shell/settings/ShellSettingsLink.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
 
@@ -34,6 +36,9 @@ private:
 } // namespace
 
 void registerScenes(engine::SceneManager& scenes) {
+    // The two kits see each other's settings only through these links.
+    mediation::RegisterAWSettingsLink();
+    shell::RegisterShellSettingsLink();
     // The kit settings become the shared project state before anything loads or saves progress.
     shell::PFMSettings::OverrideSharedData();
     registerLayers();

@@ -2,6 +2,7 @@
 
 #include "engine/json/JsonRecord.h"
 #include "engine/resources/Resources.h"
+#include "shared/MediationSettings.h"
 #include "shared/SharedUtils.h"
 
 namespace shell {
@@ -222,6 +223,11 @@ void PFMSettings::OverrideSharedData() {
     // The shared state knows no UDP builds; the settings keep the real store.
     SharedUtils::Platform = s.Platform == Platforms::UDP ? Platforms::Google : s.Platform;
     SharedUtils::Category = info.Category;
+    if (shared::MediationSettings* mediation = shared::MediationSettings::Instance()) {
+        mediation->SetPlatform(s.Platform);
+        mediation->SetLogs(s.EnableLogs);
+        mediation->SetBrand(info.Brand);
+    }
 }
 
 } // namespace shell

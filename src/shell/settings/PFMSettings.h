@@ -122,9 +122,11 @@ public:
     // Run-time overrides from the project record (memory only).
     static void OverrideProjectSettings(bool testAds, bool advertisements, bool crossPromo, bool logs);
     static void OverridePlacements(std::vector<shared::AdPlacements> placements);
-    // Copies the settings into the shared project state (SharedUtils). The
-    // save file's key depends on the project id, so this runs before the
-    // first load or save of the process.
+    // Copies the settings into the shared project state (SharedUtils) and the
+    // store platform, log switch and brand into the mediation kit's settings
+    // (shared::MediationSettings, when the kit is present). The save file's
+    // key depends on the project id, so this runs before the first load or
+    // save of the process.
     static void OverrideSharedData();
 
     template <class V>

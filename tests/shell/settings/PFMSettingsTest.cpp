@@ -5,7 +5,10 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/TempFolder.h"
 #include "engine/resources/Resources.h"
+#include "shared/MediationSettings.h"
 #include "shared/SharedUtils.h"
+#include "shared/ShellSettings.h"
+#include "shell/settings/ShellSettingsLink.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +369,43 @@ TEST_F(PFMSettingsTest, ServerSwitchesOverrideInOrderAndReachTheSharedState) {
     EXPECT_TRUE(settings().EnableLogs);
     EXPECT_TRUE(SharedUtils::TestAds);
     EXPECT_TRUE(SharedUtils::EnableLogs);
+}
+
+class RecordingMediationSettings final : public shared::MediationSettings {
+public:
+    std::vector<std::string> calls;
+    void SetPlatform(Platforms platform) override { calls.push_back("SetPlatform " + shared::ToString(platform)); }
+    void SetLogs(bool logs) override { calls.push_back(std::string("SetLogs ") + (logs ? "true" : "false")); }
+    void SetBrand(Brands brand) override { calls.push_back("SetBrand " + shared::ToString(brand)); }
+};
+
+TEST_F(PFMSettingsTest, SharedDataReachesTheMediationSettingsWithTheRealStore) {
+    ProjectInfo udp = completeInfo();
+    udp.Brand = Brands::Jorvale;
+    settings().ProjectData_UDP = udp;
+    settings().Platform = Platforms::UDP;
+    settings().EnableLogs = true;
+    PFMSettings::OverrideSharedData(); // nothing registered: only the shared state changes
+
+    RecordingMediationSettings mediation;
+    shared::MediationSettings::Register(&mediation);
+    PFMSettings::OverrideSharedData();
+    shared::MediationSettings::Unregister(&mediation);
+    EXPECT_EQ(mediation.calls, (std::vector<std::string>{"SetPlatform UDP", "SetLogs true", "SetBrand Jorvale"}));
+    EXPECT_EQ(shared::MediationSettings::Instance(), nullptr);
+}
+
+TEST_F(PFMSettingsTest, TheShellSettingsLinkAnswersFromTheseSettings) {
+    RegisterShellSettingsLink();
+    const shared::ShellSettings* link = shared::ShellSettings::Instance();
+    ASSERT_NE(link, nullptr);
+    settings().EnableAdvertisements = true;
+    settings().AdPlacement = {{false, PlacementNames::Banner, Networks::ADMOB}};
+    EXPECT_TRUE(link->IsAdvertisementsEnabled());
+    ASSERT_TRUE(link->GetPlacementByName(PlacementNames::Banner));
+    EXPECT_FALSE(link->GetPlacementByName(PlacementNames::Banner)->Use);
+    EXPECT_FALSE(link->GetPlacementByName(PlacementNames::MainMenu));
+    shared::ShellSettings::Unregister(link);
 }
 
 } // namespace
