@@ -8,7 +8,7 @@
 #include "StressArena.h"
 #include "backend/null/NullBackend.h"
 #include "content/components/Autopilot.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
@@ -74,10 +74,9 @@ LiveMatch::LiveMatch(int tops, std::uint64_t seed) {
     shell::GameManager::ResetInstance();
     m_engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(kFrame));
     m_backend = std::make_unique<backend::NullBackend>(*m_engine);
-    content::registerScenes(m_engine->scenes());
     const bool real = tops == kRealMatchTops;
     if (!real) m_engine->scenes().registerScene(kStressScene, [tops](Scene& s) { buildStressGamePlayScene(s, tops); });
-    m_engine->scenes().loadScene(real ? content::kGamePlayScene : kStressScene);
+    content::startGame(*m_engine, m_startup, real ? shell::sceneName(shell::Scenes::GamePlay) : kStressScene);
     m_engine->step();
     createObject("Autopilot")->addComponent<content::Autopilot>();
 

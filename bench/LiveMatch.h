@@ -10,6 +10,7 @@
 #include <string>
 
 #include "MatchLayout.h"
+#include "shell/startup/StartupSequence.h"
 
 namespace engine {
 class Engine;
@@ -44,6 +45,7 @@ public:
 private:
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<backend::NullBackend> m_backend;
+    shell::StartupSequence m_startup;
     std::string m_error;
 };
 

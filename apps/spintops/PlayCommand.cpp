@@ -2,7 +2,7 @@
 
 #include "backend/desktop/DesktopRunner.h"
 #include "content/components/Autopilot.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
@@ -12,8 +12,9 @@ namespace spintops {
 namespace {
 
 bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& options) {
-    content::registerScenes(engine.scenes());
-    engine.scenes().loadScene(content::kGamePlayScene);
+    // Lives as long as the game: start-up steps may complete on later frames.
+    static shell::StartupSequence startup;
+    content::startGame(engine, startup, shell::Scenes::GamePlay);
     engine.step();
     if (options.autopilot) {
         // Kept across reloads, so a replayed level steers itself too.

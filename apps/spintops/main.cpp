@@ -12,7 +12,7 @@
 
 #include "PlayCommand.h"
 #include "backend/null/NullBackend.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/sim/MatchSimulation.h"
 #include "shell/settings/PFMSettings.h"
 #include "shell/tools/SaveTool.h"
@@ -52,8 +52,8 @@ int runHeadless(const CommonOptions& opts, double seconds) {
     engine::Engine engine;
     backend::NullBackend presenter(engine);
     engine::AppInfo::setQuitHandler([&engine] { engine.quit(); });
-    content::registerScenes(engine.scenes());
-    engine.scenes().loadScene(content::kBootScene);
+    shell::StartupSequence startup;
+    content::startGame(engine, startup);
     engine.runFor(seconds);
     engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
                       std::to_string(engine.timeState().unscaledTime) + " s of game time)");

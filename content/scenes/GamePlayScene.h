@@ -5,8 +5,6 @@
 
 namespace content {
 
-inline constexpr const char* kGamePlayScene = "GamePlay";
-
 void buildGamePlayScene(engine::Scene& scene);
 
 // What Escape, a controller's Start button and a lost window focus do: open

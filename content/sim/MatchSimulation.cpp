@@ -10,7 +10,7 @@
 #include "backend/null/NullBackend.h"
 #include "content/arenas/Arenas.h"
 #include "content/components/Autopilot.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "content/sim/MatchTrace.h"
 #include "content/sim/WorkerRuns.h"
@@ -107,8 +107,8 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     MatchWatch watch{r, 0, {}};
     Engine engine;
     backend::NullBackend presenter(engine);
-    registerScenes(engine.scenes());
-    engine.scenes().loadScene(kGamePlayScene);
+    shell::StartupSequence startup;
+    startGame(engine, startup, shell::Scenes::GamePlay);
     engine.step();
     const double start = Time::time();
     watch.start = start;

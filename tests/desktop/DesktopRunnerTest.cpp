@@ -9,7 +9,7 @@
 #include "backend/desktop/DesktopRunner.h"
 #include "backend/desktop/platform/WindowSettings.h"
 #include "content/components/Autopilot.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "desktop/DesktopTestSupport.h"
 #include "engine/Engine.h"
@@ -27,9 +27,8 @@ DesktopOptions gameOptions(int frames, const std::string& shot) {
     o.frames = frames;
     o.screenshotPath = shot;
     o.autopilot = true;
-    o.boot = [](engine::Engine& e, const DesktopOptions& opts) {
-        content::registerScenes(e.scenes());
-        e.scenes().loadScene(content::kGamePlayScene);
+    o.boot = [startup = std::make_shared<shell::StartupSequence>()](engine::Engine& e, const DesktopOptions& opts) {
+        content::startGame(e, *startup, shell::Scenes::GamePlay);
         e.step();
         if (opts.autopilot) engine::createObject("Autopilot")->addComponent<content::Autopilot>();
         return true;

@@ -12,7 +12,7 @@
 #include "backend/desktop/platform/DesktopWindow.h"
 #include "backend/desktop/platform/SdlSession.h"
 #include "content/components/Autopilot.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "desktop/DesktopTestSupport.h"
 #include "engine/Engine.h"
@@ -45,8 +45,7 @@ protected:
         pc.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         platform = std::make_unique<DesktopPlatform>(*engine, *window, pc);
         ASSERT_TRUE(platform->ready());
-        content::registerScenes(engine->scenes());
-        engine->scenes().loadScene(content::kGamePlayScene);
+        content::startGame(*engine, startup, shell::Scenes::GamePlay);
         engine->step();
         engine::createObject("Autopilot")->addComponent<content::Autopilot>();
     }
@@ -71,6 +70,7 @@ protected:
     std::unique_ptr<DesktopWindow> window;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<DesktopPlatform> platform;
+    shell::StartupSequence startup;
 };
 
 TEST_F(GamePlayRenderTest, ArenaTopsAndHudAllReachTheImage) {

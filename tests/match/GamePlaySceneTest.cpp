@@ -1,6 +1,6 @@
 #include "match/MatchFixture.h"
 
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -16,10 +16,11 @@ class GamePlaySceneTest : public matchtest::MatchFixture {
 protected:
     void load(std::uint64_t seed) {
         Random::seed(seed);
-        content::registerScenes(engine.scenes());
-        engine.scenes().loadScene(content::kGamePlayScene);
+        startup = std::make_unique<shell::StartupSequence>();
+        content::startGame(engine, *startup, shell::Scenes::GamePlay);
         engine.step();
     }
+    std::unique_ptr<shell::StartupSequence> startup;
 };
 
 // The real scene on its own: ten tops, bots steering, the hazard running,

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/audio/Clips.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "content/scenes/GamePlayScene.h"
@@ -39,8 +39,7 @@ protected:
         shell::GameManager::ResetInstance();
         shell::SaveData::Instance.reset();
         engine::Random::seed(11);
-        content::registerScenes(engine.scenes());
-        engine.scenes().loadScene(content::kGamePlayScene);
+        content::startGame(engine, startup, shell::Scenes::GamePlay);
         engine.step();
     }
     ~LevelScreenTest() override {
@@ -65,6 +64,7 @@ protected:
     sharedtest::SharedStateGuard guard;
     DataScope data;
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
+    shell::StartupSequence startup;
 };
 
 TEST_F(LevelScreenTest, PauseResumeAndMenuButtons) {

@@ -16,17 +16,6 @@ std::unique_ptr<GameManager>& instanceSlot() {
 }
 } // namespace
 
-const char* sceneName(Scenes scene) {
-    switch (scene) {
-    case Scenes::SplashScreen: return "SplashScreen";
-    case Scenes::MainMenu: return "MainMenu";
-    case Scenes::LoadingScreen: return "LoadingScreen";
-    case Scenes::PlayerSelection: return "PlayerSelection";
-    case Scenes::GamePlay: return "GamePlay";
-    }
-    return "";
-}
-
 GameManager* GameManager::Instance() {
     auto& slot = instanceSlot();
     if (!slot) {
@@ -45,12 +34,14 @@ void GameManager::CreateGameObjects() {
     engine::dontDestroyOnLoad(fade);
 }
 
+void GameManager::LoadProgressOnce() {
+    if (SaveData::Instance) return;
+    SaveData::Instance = std::make_shared<SaveData>();
+    PFM_SaveSystem::LoadProgress();
+}
+
 void GameManager::InitializeGame() {
-    // Once per process: the shared progress record, loaded from the save file.
-    if (!SaveData::Instance) {
-        SaveData::Instance = std::make_shared<SaveData>();
-        PFM_SaveSystem::LoadProgress();
-    }
+    LoadProgressOnce();
     if (!OnGameInitialized.empty()) OnGameInitialized.invoke();
 }
 

@@ -6,15 +6,13 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/WeakRef.h"
+#include "shell/core/Scenes.h"
 
 namespace shell {
 
 class PFM_GamePlay;
 
-enum class Scenes { SplashScreen = 0, MainMenu = 1, LoadingScreen = 2, PlayerSelection = 3, GamePlay = 4 };
 enum class GameMode { LevelMode = 0, SurvivalMode = 1 };
-
-const char* sceneName(Scenes scene);
 
 class GameManager {
 public:
@@ -41,6 +39,8 @@ public:
     engine::WeakRef<PFM_GamePlay> GC;
 
     void CreateGameObjects();
+    // The shared SaveData record, created and loaded from the save file once per process.
+    void LoadProgressOnce();
     void InitializeGame();
     bool IsSFXControllerAvailable() const;
     void InitializeGC();

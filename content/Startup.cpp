@@ -1,0 +1,40 @@
+#include "content/Startup.h"
+
+#include "content/Layers.h"
+#include "content/scenes/GamePlayScene.h"
+#include "content/scenes/SplashScene.h"
+#include "content/templates/TopTemplates.h"
+#include "engine/Engine.h"
+#include "mediation/settings/AWSettingsLink.h"
+#include "shell/settings/ShellSettingsLink.h"
+
+namespace content {
+
+using shell::sceneName;
+using shell::Scenes;
+
+void registerScenes(engine::SceneManager& scenes) {
+    registerLayers();
+    registerTopTemplates();
+    scenes.registerScene(sceneName(Scenes::SplashScreen), buildSplashScene);
+    scenes.registerScene(sceneName(Scenes::GamePlay), buildGamePlayScene);
+}
+
+void plugStartupSteps(shell::StartupSequence&) {}
+
+void startGame(engine::Engine& engine, shell::StartupSequence& startup, Scenes firstScreen) {
+    startGame(engine, startup, sceneName(firstScreen));
+}
+
+void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen) {
+    // The two kits see each other's settings only through these links, so
+    // they are in place before the kit settings are read.
+    mediation::RegisterAWSettingsLink();
+    shell::RegisterShellSettingsLink();
+    registerScenes(engine.scenes());
+    plugStartupSteps(startup);
+    startup.setFirstScreen(firstScreen);
+    startup.run();
+}
+
+} // namespace content

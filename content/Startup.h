@@ -1,0 +1,34 @@
+#pragma once
+// How this game starts: its scenes registered, its own steps plugged into the
+// shell's start-up sequence (shell/startup/StartupSequence.h), and the
+// sequence run up to the first screen.
+
+#include <string>
+
+#include "engine/scene/SceneManager.h"
+#include "shell/core/Scenes.h"
+#include "shell/startup/StartupSequence.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+// Registers every scene of the game, and the layers and templates they use.
+// Registration only: nothing here loads, reads or starts anything.
+void registerScenes(engine::SceneManager& scenes);
+
+// The game's bodies of the start-up steps the shell leaves to it (consent,
+// project record, mediation start); none yet, so they complete at once.
+void plugStartupSteps(shell::StartupSequence& startup);
+
+// Registers the scenes, plugs the game's steps and runs `startup`; the first
+// screen loads with the engine's next frame. `startup` must outlive the run:
+// steps may complete on later frames.
+void startGame(engine::Engine& engine, shell::StartupSequence& startup,
+               shell::Scenes firstScreen = shell::Scenes::SplashScreen);
+// The same, opening on a scene the caller has registered itself.
+void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen);
+
+} // namespace content
