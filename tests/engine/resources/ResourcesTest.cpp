@@ -4,17 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineFixture.h"
+#include "engine/platform/TempFolder.h"
 #include "engine/resources/Resources.h"
 
 using namespace engine;
 
 class ResourcesTest : public enginetest::EngineFixture {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "spintops-resources-test";
+    // A folder of its own: a fixed name collides with another run of the suite.
+    engine::test::TempFolder folder;
+    std::filesystem::path dir = folder.path() / "spintops-resources-test";
     std::string savedRoot = Resources::root();
 
     void SetUp() override {
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Kit");
         std::ofstream(dir / "Kit" / "Settings.json") << R"({"a":1})";
         Resources::setRoot(dir.string());
