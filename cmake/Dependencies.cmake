@@ -6,6 +6,9 @@ find_package(glm REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(ZLIB REQUIRED)
+# Debian's .so is built with these flags; the pkg-config target carries them,
+# without which its class layouts do not match.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(CLI11 REQUIRED)
 # Module mode on purpose: Debian's BulletConfig.cmake yields unusable paths.
 find_package(Bullet MODULE REQUIRED)

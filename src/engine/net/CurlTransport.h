@@ -1,0 +1,30 @@
+#pragma once
+// HTTP over libcurl's multi interface, driven from poll() on the main thread:
+// no thread of its own, no blocking. Certificates are always verified; only
+// http and https are spoken, also across redirects.
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/net/HttpTransport.h"
+
+namespace engine {
+
+class CurlTransport final : public HttpTransport {
+public:
+    CurlTransport();
+    ~CurlTransport() override;
+
+    void start(TransferId id, const WireRequest& request, TransferSink& sink) override;
+    void cancel(TransferId id) override;
+    void poll() override;
+
+private:
+    struct Easy;
+    void* m_multi = nullptr;
+    std::unordered_map<TransferId, std::unique_ptr<Easy>> m_easies;
+    // Transfers that could not even start; reported at the next poll.
+    std::unordered_map<TransferId, std::pair<TransferSink*, std::string>> m_failedToStart;
+};
+
+} // namespace engine

@@ -1,0 +1,278 @@
+#include "engine/net/HttpClient.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/net/CurlTransport.h"
+#include "engine/net/DownloadFile.h"
+#include "engine/net/HeaderNames.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+
+// The address, without its query: a query may carry something its owner
+// would rather not see in a log.
+std::string shownUrl(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+std::string refusal(const HttpRequest& r) {
+    if (!isHttpToken(r.method)) return "the method '" + r.method + "' is not a valid HTTP method";
+    const bool http = r.url.rfind("http://", 0) == 0 || r.url.rfind("https://", 0) == 0;
+    if (!http) return "only http and https addresses are fetched";
+    for (char c : r.url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return "the address holds a space or control character";
+    for (const auto& h : r.headers) {
+        if (!isHttpToken(h.name)) return "the header name '" + h.name + "' is not a valid token";
+        if (!isSafeHeaderValue(h.value)) return "the value of header '" + h.name + "' holds a line break";
+    }
+    if (!isSafeHeaderValue(r.contentType)) return "the content type holds a line break";
+    if (r.timeoutSeconds <= 0 || r.connectTimeoutSeconds <= 0) return "time-outs must be positive";
+    return {};
+}
+
+bool parseLength(const std::string& text, std::uint64_t& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+// One request from send() to delivery; the transport writes into it.
+class HttpClient::Transfer final : public TransferSink {
+public:
+    TransferId id = 0;
+    std::weak_ptr<HttpOperation> weakOp;
+    std::shared_ptr<HttpOperation> heldOp; // callback form: kept until delivered
+    bool hasOwner = false;
+    WeakRef<Component> owner;
+    std::function<void(const HttpResponse&)> done;
+
+    std::string url; // for messages, without the query
+    std::uint64_t maxBytes = 0;
+    bool toFile = false;
+    std::unique_ptr<DownloadFile> file;
+
+    HttpResponse response;
+    std::string reason;
+    std::string localFailure; // set when we stopped the transfer, or refused it
+    bool finished = false;
+    bool sawData = false;
+    std::uint64_t announced = 0;
+    bool hasAnnounced = false;
+    TransportOutcome outcome;
+
+    void onStatus(long status, std::string why) override {
+        response.status = status;
+        response.headers.clear();
+        reason = std::move(why);
+    }
+    void onHeader(std::string name, std::string value) override {
+        response.headers.push_back({std::move(name), std::move(value)});
+    }
+    bool onData(std::string_view bytes) override {
+        if (!sawData) {
+            sawData = true;
+            hasAnnounced = parseLength(response.header("Content-Length"), announced);
+            if (hasAnnounced && announced > maxBytes)
+                return stop("the answer announces " + std::to_string(announced) + " bytes, more than the limit of " +
+                            std::to_string(maxBytes));
+        }
+        if (response.bytesReceived + bytes.size() > maxBytes)
+            return stop("the answer exceeds the limit of " + std::to_string(maxBytes) + " bytes");
+        response.bytesReceived += bytes.size();
+        if (file) {
+            std::string error;
+            if (!file->write(bytes, error)) return stop(error);
+        } else {
+            response.body.append(bytes);
+        }
+        if (hasAnnounced && announced > 0)
+            if (auto op = weakOp.lock()) op->reportProgress(float(double(response.bytesReceived) / double(announced)));
+        return true;
+    }
+    void onFinished(TransportOutcome o) override {
+        outcome = std::move(o);
+        finished = true;
+    }
+
+    bool stop(std::string why) {
+        localFailure = std::move(why);
+        return false;
+    }
+
+    bool abandoned() const {
+        auto op = weakOp.lock();
+        return !op || op->cancelled() || (hasOwner && !owner);
+    }
+
+    // The response as the caller sees it.
+    void settle() {
+        auto fail = [&](HttpResult result, std::string error) {
+            response.result = result;
+            response.error = std::move(error);
+            if (file) file->discard();
+        };
+        if (!localFailure.empty()) return fail(HttpResult::DataProcessingError, localFailure);
+        if (outcome.kind == TransportOutcome::Kind::Aborted)
+            return fail(HttpResult::DataProcessingError, outcome.error.empty() ? "the transfer was stopped" : outcome.error);
+        if (outcome.kind == TransportOutcome::Kind::Network) return fail(HttpResult::ConnectionError, outcome.error);
+        if (!sawData) hasAnnounced = parseLength(response.header("Content-Length"), announced);
+        if (response.status >= 400) {
+            std::string text = "HTTP " + std::to_string(response.status);
+            if (!reason.empty()) text += " " + reason;
+            return fail(HttpResult::ProtocolError, text);
+        }
+        if (response.status < 100) return fail(HttpResult::ConnectionError, "no HTTP answer arrived");
+        if (hasAnnounced && response.bytesReceived != announced)
+            return fail(HttpResult::DataProcessingError, "the answer ended after " + std::to_string(response.bytesReceived) +
+                                                             " of its announced " + std::to_string(announced) + " bytes");
+        if (toFile) {
+            if (response.status < 200 || response.status >= 300)
+                return fail(HttpResult::DataProcessingError,
+                            "HTTP " + std::to_string(response.status) + " carries no file to save");
+            std::string error;
+            if (!file->commit(error)) return fail(HttpResult::DataProcessingError, error);
+            response.file = file->target();
+        }
+        response.result = HttpResult::Success;
+        response.error.clear();
+    }
+};
+
+HttpClient::HttpClient() = default;
+
+HttpClient::~HttpClient() { cancelAll(); }
+
+HttpClient& HttpClient::get() { return Engine::get().service<HttpClient>(); }
+
+void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
+    cancelAll();
+    m_transport = std::move(transport);
+}
+
+HttpTransport& HttpClient::transport() {
+    if (!m_transport) m_transport = std::make_unique<CurlTransport>();
+    return *m_transport;
+}
+
+std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request) { return begin(std::move(request), nullptr, {}); }
+
+std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, Component& owner,
+                                                std::function<void(const HttpResponse&)> done) {
+    return begin(std::move(request), &owner, std::move(done));
+}
+
+std::shared_ptr<HttpOperation> HttpClient::begin(HttpRequest request, Component* owner,
+                                                 std::function<void(const HttpResponse&)> done) {
+    auto op = std::make_shared<HttpOperation>();
+    auto t = std::make_unique<Transfer>();
+    t->id = ++m_nextId;
+    t->weakOp = op;
+    if (owner) {
+        t->heldOp = op;
+        t->hasOwner = true;
+        t->owner = owner;
+        t->done = std::move(done);
+    }
+    t->url = shownUrl(request.url);
+    t->maxBytes = request.maxBodyBytes;
+    t->toFile = !request.downloadTo.empty();
+
+    std::string refused = refusal(request);
+    if (refused.empty() && t->toFile) {
+        std::string error;
+        t->file = DownloadFile::create(request.downloadTo, error);
+        if (!t->file) refused = error;
+    }
+    if (!refused.empty()) {
+        Log::error("HTTP: " + request.method + " " + t->url + " refused: " + refused);
+        t->localFailure = refused;
+        t->finished = true; // delivered at the next poll, like any answer
+        m_transfers.emplace(t->id, std::move(t));
+        return op;
+    }
+
+    WireRequest wire;
+    wire.method = request.method;
+    wire.url = request.fullUrl();
+    wire.headers = std::move(request.headers);
+    wire.body = request.bodyBytes();
+    if (std::string type = request.bodyContentType(); !type.empty() && !hasHeader(wire.headers, "Content-Type"))
+        wire.headers.push_back({"Content-Type", type});
+    if (!hasHeader(wire.headers, "User-Agent"))
+        wire.headers.push_back({"User-Agent", std::string(AppInfo::productName()) + "/" + std::string(AppInfo::version())});
+    wire.maxBodyBytes = request.maxBodyBytes;
+    wire.connectTimeoutSeconds = request.connectTimeoutSeconds;
+    wire.timeoutSeconds = request.timeoutSeconds;
+    wire.caFile = request.caFile;
+
+    Transfer& ref = *t;
+    m_transfers.emplace(t->id, std::move(t));
+    transport().start(ref.id, wire, ref);
+    return op;
+}
+
+void HttpClient::dropAbandoned() {
+    for (auto it = m_transfers.begin(); it != m_transfers.end();) {
+        Transfer& t = *it->second;
+        if (!t.abandoned()) {
+            ++it;
+            continue;
+        }
+        if (!t.finished && m_transport) m_transport->cancel(t.id);
+        if (t.file) t.file->discard();
+        it = m_transfers.erase(it);
+    }
+}
+
+void HttpClient::poll() {
+    if (m_transfers.empty()) return;
+    dropAbandoned();
+    if (m_transport) m_transport->poll();
+    std::vector<std::unique_ptr<Transfer>> ready;
+    for (auto it = m_transfers.begin(); it != m_transfers.end();) {
+        if (it->second->finished) {
+            ready.push_back(std::move(it->second));
+            it = m_transfers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Sorted, so callbacks run in the order the requests were sent.
+    std::sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
+    for (auto& t : ready) deliver(*t);
+}
+
+void HttpClient::deliver(Transfer& t) {
+    if (t.abandoned()) return; // its partial file goes with it
+    t.settle();
+    auto op = t.weakOp.lock();
+    try {
+        op->finish(t.response);
+        if (t.hasOwner && t.owner && t.done) t.done(op->response());
+    } catch (const std::exception& e) {
+        Log::error("HTTP: the handler of " + t.url + " failed: " + e.what());
+    } catch (...) {
+        Log::error("HTTP: the handler of " + t.url + " failed with an unknown exception");
+    }
+}
+
+void HttpClient::cancelAll() {
+    for (auto& [id, t] : m_transfers) {
+        if (!t->finished && m_transport) m_transport->cancel(id);
+        if (t->file) t->file->discard();
+    }
+    m_transfers.clear();
+}
+
+void HttpOperation::finish(HttpResponse response) {
+    m_response = std::move(response);
+    complete();
+}
+
+} // namespace engine

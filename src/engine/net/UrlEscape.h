@@ -1,0 +1,23 @@
+#pragma once
+// Percent-encoding for query strings and form bodies. Everything but the
+// unreserved characters (letters, digits, "-._~") is escaped, spaces as %20,
+// so any decoder (form or query, "+" aware or not) reads the value back intact.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+std::string escapeUrlComponent(std::string_view text);
+// "a=1&b=2", each name and value escaped.
+std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
+
+// Decodes %XX and, as forms do, "+" as a space; empty on a broken escape.
+std::optional<std::string> unescapeUrlComponent(std::string_view text);
+// Splits "a=1&b=2" into decoded pairs; a broken pair is skipped.
+std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view text);
+
+} // namespace engine
