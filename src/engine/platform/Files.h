@@ -4,6 +4,7 @@
 // writeAllText is crash-safe: after a crash or power loss the file holds
 // either its old or its new content, never a mix or nothing.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,22 +20,63 @@ enum class WriteStep {
     AfterRename,    // renamed over the target, folder not yet flushed
 };
 
+// What a bounded read found. Anything but Ok and Missing means the path
+// holds something that is not a readable file of ours.
+struct FileRead {
+    enum class Status {
+        Ok,
+        Missing,       // nothing there (a dangling link counts as nothing)
+        NotAFile,      // a folder, FIFO, device or socket
+        TooLarge,      // more than the caller's limit
+        OutsideFolder, // a link that leads out of the folder the caller trusts
+        Failed,        // the system refused (permissions, I/O error)
+    };
+    Status status = Status::Missing;
+    std::string text;
+    std::string reason; // why, for every status but Ok and Missing
+
+    bool ok() const { return status == Status::Ok; }
+    bool missing() const { return status == Status::Missing; }
+};
+
 class Files {
 public:
     // True for an existing regular file (or a link to one).
     static bool exists(const std::filesystem::path& path);
-    // The whole file; empty when it cannot be read. A file that does not
-    // exist is not an error and is not logged.
+    // The whole of a regular file; empty when it cannot be read (logged). A
+    // file that does not exist is not an error and is not logged.
     static std::optional<std::string> readAllText(const std::filesystem::path& path);
+    // Reads a regular file of at most maxBytes without ever blocking (a FIFO
+    // or device in its place is NotAFile) and logs nothing. With `within`,
+    // the file actually opened must lie inside that folder once every link
+    // is resolved.
+    static FileRead readRegular(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                const std::filesystem::path& within = {});
     // Replaces the file through a uniquely named temporary file in the same
     // folder (write, fsync, rename, fsync the folder). On failure the old file
-    // is left as it was, the temporary file is removed, and false is returned.
-    // The folder must exist.
-    static bool writeAllText(const std::filesystem::path& path, std::string_view text);
-    // True when the file is gone afterwards (also when it never existed).
+    // is left as it was, the temporary file is removed, false is returned and
+    // `why` (when given) says what the system refused. The folder must exist.
+    // A link at the path is replaced, never written through.
+    static bool writeAllText(const std::filesystem::path& path, std::string_view text, std::string* why = nullptr);
+    // True when the file is gone afterwards (also when it never existed). A
+    // link is removed itself. The folder is flushed afterwards.
     static bool remove(const std::filesystem::path& path);
-    // Renames, replacing an existing target file; both must be on one file system.
+    // Renames, replacing an existing target file; both must be on one file
+    // system. Both folders are flushed afterwards.
     static bool move(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Moves whatever is at `path` (file, folder or link, never followed) to
+    // the first free name of "<path><suffix>", "<path><suffix>.2", ... up to
+    // maxCopies; an existing copy is never replaced. None (logged) when every
+    // name is taken or the move failed; the original then stays in place.
+    static std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path, std::string_view suffix,
+                                                          int maxCopies = 1000);
+    // Removes temporary files that writeAllText left for `target` in a crash:
+    // those of processes that are gone (or of this one, which writes nothing
+    // in the background) and any older than an hour. Returns how many.
+    static int sweepTemporaryFiles(const std::filesystem::path& target);
+    // fsync of a folder, so that entries created, renamed or removed in it
+    // survive a power cut. False (logged as a Warning) when it could not be done.
+    static bool syncFolder(const std::filesystem::path& folder);
 
     // Test hook: called at each WriteStep; returning true stops the write
     // right there, leaving the disk as a crash would (writeAllText returns

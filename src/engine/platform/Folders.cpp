@@ -1,5 +1,6 @@
 #include "engine/platform/Folders.h"
 
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -27,10 +28,20 @@ bool Folders::create(const fs::path& path) {
         return false;
     }
     std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) {
-        logFailure("create", path, ec.message());
-        return false;
+    if (fs::is_directory(path, ec)) return true;
+    // The topmost missing folder first; each new one is flushed into its
+    // parent, so a power cut cannot take a folder back with files in it.
+    std::vector<fs::path> missing;
+    for (fs::path p = path; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!fs::create_directory(*it, ec) && ec) {
+            logFailure("create", path, ec.message());
+            return false;
+        }
+        Files::syncFolder(it->has_parent_path() ? it->parent_path() : fs::path("."));
     }
     if (!fs::is_directory(path, ec)) {
         logFailure("create", path, "a file is in the way");

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace engine {
@@ -28,12 +29,18 @@ using Value = std::variant<int, float, std::string>;
 using Values = std::map<std::string, Value, std::less<>>;
 constexpr const char* kBucketNames[] = {"int", "float", "string"};
 
+// Far above any real preferences file; a larger one is damaged, not read.
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
 struct Store {
     std::mutex mutex;
     Values values;
     bool loaded = false;
     bool dirty = false;
     fs::path loadedFrom;
+    // A damaged file that could not be moved aside is never written over.
+    bool blocked = false;
+    bool blockedReported = false;
 };
 
 Store& store() {
@@ -91,20 +98,26 @@ void load(Store& s, const fs::path& file) {
     s.values.clear();
     s.loaded = true;
     s.dirty = false;
+    s.blocked = false;
+    s.blockedReported = false;
     s.loadedFrom = file;
-    std::optional<std::string> text = Files::readAllText(file);
-    if (!text) return; // missing: a first launch; unreadable: Files logged it
+    Files::sweepTemporaryFiles(file);
+    FileRead read = Files::readRegular(file, kMaxFileBytes, file.parent_path());
+    if (read.missing()) return; // a first launch
     Values values;
-    std::string problem = parseFile(*text, values);
+    std::string problem = read.ok() ? parseFile(read.text, values) : read.reason;
     if (problem.empty()) {
         s.values = std::move(values);
         return;
     }
-    fs::path aside = file;
-    aside += ".damaged";
-    Log::warning("Preferences: '" + file.string() + "' is damaged (" + problem + "); moving it to '" +
-                 aside.string() + "' and starting empty");
-    Files::move(file, aside);
+    if (std::optional<fs::path> aside = Files::keepAside(file, ".damaged")) {
+        Log::warning("Preferences: '" + file.string() + "' is damaged (" + problem + "); it was kept as '" +
+                     aside->string() + "' and the preferences start empty");
+    } else {
+        s.blocked = true;
+        Log::error("Preferences: '" + file.string() + "' is damaged (" + problem +
+                   ") and couldn't be moved aside; it is left as it is, and changed preferences are not saved over it");
+    }
 }
 
 void ensureLoaded(Store& s) {
@@ -194,6 +207,12 @@ bool Preferences::save() {
     std::lock_guard lock(s.mutex);
     ensureLoaded(s);
     if (!s.dirty) return true;
+    if (s.blocked) {
+        if (!std::exchange(s.blockedReported, true)) {
+            Log::error("Preferences: not saving over the damaged '" + s.loadedFrom.string() + "'");
+        }
+        return false;
+    }
     if (!Folders::create(s.loadedFrom.parent_path())) return false;
     if (!Files::writeAllText(s.loadedFrom, renderFile(s.values))) return false;
     s.dirty = false;

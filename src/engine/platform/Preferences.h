@@ -4,8 +4,11 @@
 // a key as another type gives the default. The store loads on first use (and
 // again when the data folder changes); changes reach the disk on save().
 //
-// A damaged file is logged as a Warning, moved aside to
-// "preferences.json.damaged" and replaced by an empty store.
+// Only a regular file of at most 1 MiB inside the data folder is read.
+// Anything else in its place (damaged text, a folder, FIFO or device, a link
+// out of the folder) is logged as a Warning, moved aside to the first free
+// "preferences.json.damaged", ".damaged.2", ... and replaced by an empty
+// store. When it cannot be moved aside it stays, and nothing is saved over it.
 
 #include <filesystem>
 #include <string>

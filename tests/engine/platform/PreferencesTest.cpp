@@ -1,3 +1,4 @@
+#include "HostileEntries.h"
 #include "TempFolder.h"
 
 #include "engine/Engine.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 
 namespace engine {
@@ -124,6 +126,7 @@ TEST_F(PreferencesTest, DamagedFileIsMovedAsideAndTheStoreStartsEmptyAndWritable
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
+        fs::remove(m_dir / "preferences.json.damaged.2");
         ASSERT_TRUE(Files::writeAllText(damaged(), "an older damaged file"));
         ASSERT_TRUE(Files::writeAllText(file(), text));
         LogCapture log;
@@ -132,7 +135,8 @@ TEST_F(PreferencesTest, DamagedFileIsMovedAsideAndTheStoreStartsEmptyAndWritable
         EXPECT_EQ(log.count(LogSeverity::Warning), 1);
         EXPECT_EQ(log.count(LogSeverity::Error), 0);
         EXPECT_FALSE(Files::exists(file()));
-        EXPECT_EQ(Files::readAllText(damaged()), text);
+        EXPECT_EQ(Files::readAllText(damaged()), "an older damaged file") << "an earlier copy is never replaced";
+        EXPECT_EQ(Files::readAllText(m_dir / "preferences.json.damaged.2"), text);
 
         Preferences::setInt("a", 5);
         ASSERT_TRUE(Preferences::save());
@@ -141,6 +145,59 @@ TEST_F(PreferencesTest, DamagedFileIsMovedAsideAndTheStoreStartsEmptyAndWritable
         Preferences::deleteAll();
         ASSERT_TRUE(Preferences::save());
     }
+}
+
+TEST_F(PreferencesTest, WhatIsNotARegularFileInsideTheFolderIsKeptAsideUnreadAndUnblocked) {
+    for (const test::HostileEntry& entry : test::hostileEntries()) {
+        SCOPED_TRACE(entry.name);
+        test::TempFolder outside;
+        entry.plant(file(), outside.path());
+        LogCapture log;
+        Preferences::reload();
+        EXPECT_FALSE(Preferences::hasKey("a"));
+        EXPECT_TRUE(log.contains("Preferences: '" + file().string() + "' is damaged")) << "logged";
+        EXPECT_TRUE(entry.kept(damaged(), outside.path())) << "kept aside as it was";
+
+        Preferences::setInt("a", 1);
+        ASSERT_TRUE(Preferences::save());
+        EXPECT_FALSE(fs::is_symlink(file()));
+        Preferences::reload();
+        EXPECT_EQ(Preferences::getInt("a"), 1);
+        fs::remove_all(damaged());
+        fs::remove(file());
+        Preferences::reload();
+    }
+}
+
+TEST_F(PreferencesTest, ALinkInsideTheFolderIsFollowed) {
+    ASSERT_TRUE(Files::writeAllText(m_dir / "real.json", R"({"int": {"a": 3}})"));
+    fs::create_symlink(m_dir / "real.json", file());
+    Preferences::reload();
+    EXPECT_EQ(Preferences::getInt("a"), 3);
+}
+
+TEST_F(PreferencesTest, DamagedFileThatCannotBeMovedAsideIsNeverSavedOver) {
+    ASSERT_TRUE(Files::writeAllText(file(), "damaged"));
+    ASSERT_TRUE(Files::writeAllText(damaged(), "older"));
+    for (int n = 2; n <= 1000; ++n) {
+        std::ofstream(m_dir / ("preferences.json.damaged." + std::to_string(n))) << "older";
+    }
+    LogCapture log;
+    Preferences::reload();
+    EXPECT_TRUE(log.contains("couldn't be moved aside"));
+    Preferences::setInt("a", 1);
+    EXPECT_FALSE(Preferences::save());
+    EXPECT_FALSE(Preferences::save());
+    EXPECT_EQ(Files::readAllText(file()), "damaged");
+    EXPECT_EQ(log.count(LogSeverity::Error), 3) << "keeping aside, the damage, one refusal (not one every second)";
+    EXPECT_EQ(Preferences::getInt("a"), 1) << "kept in memory";
+}
+
+TEST_F(PreferencesTest, LeftoverTemporaryFilesAreSweptAtLoad) {
+    ASSERT_TRUE(Files::writeAllText(m_dir / ".preferences.json.tmp-2147483646-0-0", "{}"));
+    Preferences::reload();
+    Preferences::hasKey("x");
+    EXPECT_FALSE(fs::exists(m_dir / ".preferences.json.tmp-2147483646-0-0"));
 }
 
 TEST_F(PreferencesTest, UnknownSectionsAreToleratedAndMissingSectionsAreEmpty) {
