@@ -90,7 +90,10 @@ bool Reader::read(bool& value) const {
         value = j.get<bool>();
         return true;
     }
-    if (j.is_null()) return false;
+    if (j.is_null()) {
+        noteNull();
+        return false;
+    }
     if (m_mode == ReadMode::CaseInsensitive) {
         if (j.is_number_integer()) {
             value = j.get<std::int64_t>() != 0;
@@ -109,7 +112,10 @@ bool Reader::read(bool& value) const {
 }
 
 bool Reader::readInteger(std::int64_t& value, std::int64_t min, std::int64_t max) const {
-    if (m_node->is_null()) return false;
+    if (m_node->is_null()) {
+        noteNull();
+        return false;
+    }
     std::int64_t v = 0;
     switch (integerOf(*m_node, m_mode == ReadMode::CaseInsensitive, v)) {
     case IntResult::WrongType: warnType("an integer"); return false;
@@ -141,7 +147,10 @@ bool Reader::read(double& value) const {
         value = j.get<double>();
         return true;
     }
-    if (j.is_null()) return false;
+    if (j.is_null()) {
+        noteNull();
+        return false;
+    }
     if (m_mode == ReadMode::CaseInsensitive && j.is_string() && parseWhole(j.get_ref<const std::string&>(), value)) {
         return true;
     }
@@ -216,8 +225,13 @@ std::string Reader::path() const {
 
 void Reader::warnType(std::string_view expected) const {
     // The value itself stays out of the log: it may be a key or a signature.
-    Log::warning("JSON: '" + path() + "' expects " + std::string(expected) + ", got " + m_node->type_name() +
-                 "; keeping the previous value");
+    const std::string why = "expects " + std::string(expected) + ", got " + m_node->type_name();
+    Log::warning("JSON: '" + path() + "' " + why + "; keeping the previous value");
+    if (m_report) m_report->unreadFields.push_back(path() + ": " + why);
+}
+
+void Reader::noteNull() const {
+    if (m_report) m_report->unreadFields.push_back(path() + ": null");
 }
 
 } // namespace engine::json

@@ -32,9 +32,17 @@ enum class ReadMode {
     Exact,
 };
 
+// Fields whose value in the text could not be taken (wrong type, out of
+// range, or null where the field has no empty value), as "<path>: <why>".
+struct ReadReport {
+    std::vector<std::string> unreadFields;
+    bool clean() const { return unreadFields.empty(); }
+};
+
 class Reader {
 public:
-    Reader(const nlohmann::json& node, ReadMode mode) : m_node(&node), m_mode(mode) {}
+    Reader(const nlohmann::json& node, ReadMode mode, ReadReport* report = nullptr)
+        : m_node(&node), m_mode(mode), m_report(report) {}
 
     ReadMode mode() const { return m_mode; }
     bool isNull() const;
@@ -60,6 +68,8 @@ public:
 
     // Logs "JSON: '<path>' expects <expected>, got <type>; ..." as a Warning.
     void warnType(std::string_view expected) const;
+    // A null where the field has no empty value: reported, not logged.
+    void noteNull() const;
     // Dotted path from the document root, e.g. "AdConfigs[0].ConfigData".
     std::string path() const;
 
@@ -70,7 +80,7 @@ public:
 private:
     Reader(const nlohmann::json& node, const Reader* parent, std::string_view key, std::size_t index,
            ReadMode mode)
-        : m_node(&node), m_parent(parent), m_key(key), m_index(index), m_mode(mode) {}
+        : m_node(&node), m_parent(parent), m_key(key), m_index(index), m_mode(mode), m_report(parent->m_report) {}
     bool readInteger(std::int64_t& value, std::int64_t min, std::int64_t max) const;
 
     const nlohmann::json* m_node;
@@ -79,6 +89,7 @@ private:
     std::string_view m_key;
     std::size_t m_index = std::numeric_limits<std::size_t>::max();
     ReadMode m_mode;
+    ReadReport* m_report = nullptr;
 };
 
 // A record is any type with a member template `visit(V&)` listing its fields.
@@ -112,7 +123,8 @@ bool readValue(const Reader& r, E& v) {
 template <Record T>
 bool readValue(const Reader& r, T& v) {
     if (!r.isObject()) {
-        if (!r.isNull()) r.warnType("an object");
+        if (r.isNull()) r.noteNull();
+        else r.warnType("an object");
         return false;
     }
     Reader self = r;
@@ -120,18 +132,21 @@ bool readValue(const Reader& r, T& v) {
     return true;
 }
 
-// Arrays replace the whole vector; elements that cannot be read are skipped.
+// Arrays replace the whole vector. Elements that cannot be read are dropped
+// by the general reader; the exact reader keeps their places with default
+// values, since its files (saves, settings) index their lists by position.
 template <class T>
 bool readValue(const Reader& r, std::vector<T>& v) {
     if (!r.isArray()) {
-        if (!r.isNull()) r.warnType("an array");
+        if (r.isNull()) r.noteNull();
+        else r.warnType("an array");
         return false;
     }
     std::vector<T> out;
     out.reserve(r.size());
     for (std::size_t i = 0; i < r.size(); ++i) {
         T item{};
-        if (readValue(r.element(i), item)) out.push_back(std::move(item));
+        if (readValue(r.element(i), item) || r.mode() == ReadMode::Exact) out.push_back(std::move(item));
     }
     v = std::move(out);
     return true;

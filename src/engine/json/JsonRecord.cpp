@@ -9,13 +9,13 @@
 
 namespace engine::json::detail {
 
-bool readNode(const nlohmann::json& node, ReadMode mode, ReadFill fill, void* record) {
+bool readNode(const nlohmann::json& node, ReadMode mode, ReadFill fill, void* record, ReadReport* report) {
     if (!node.is_object()) {
         Log::warning(std::string("JSON: expected an object at the top level, got ") + node.type_name());
         return false;
     }
     try {
-        Reader reader(node, mode);
+        Reader reader(node, mode, report);
         fill(reader, record);
         return true;
     } catch (const std::exception& e) {
@@ -24,13 +24,13 @@ bool readNode(const nlohmann::json& node, ReadMode mode, ReadFill fill, void* re
     }
 }
 
-bool readText(std::string_view text, ReadMode mode, ReadFill fill, void* record) {
+bool readText(std::string_view text, ReadMode mode, ReadFill fill, void* record, ReadReport* report) {
     nlohmann::json node;
     if (std::string error; !parseDocument(text, node, error)) {
         Log::warning("JSON: cannot parse text: " + error);
         return false;
     }
-    return readNode(node, mode, fill, record);
+    return readNode(node, mode, fill, record, report);
 }
 
 std::string writeText(WriteFill fill, const void* record, bool pretty) {

@@ -46,8 +46,8 @@ namespace detail {
 using ReadFill = void (*)(Reader&, void*);
 using WriteFill = void (*)(Writer&, const void*);
 
-bool readText(std::string_view text, ReadMode mode, ReadFill fill, void* record);
-bool readNode(const nlohmann::json& node, ReadMode mode, ReadFill fill, void* record);
+bool readText(std::string_view text, ReadMode mode, ReadFill fill, void* record, ReadReport* report);
+bool readNode(const nlohmann::json& node, ReadMode mode, ReadFill fill, void* record, ReadReport* report);
 std::string writeText(WriteFill fill, const void* record, bool pretty);
 
 template <class T>
@@ -75,30 +75,30 @@ concept JsonValue = requires {
 // General reader: keys without regard to case, unknown keys ignored, missing
 // keys keep the record's values, lenient number/string/bool conversions.
 template <Record T>
-bool readCaseInsensitive(std::string_view text, T& record) {
-    return detail::readText(text, ReadMode::CaseInsensitive, &detail::fillRecord<T>, &record);
+bool readCaseInsensitive(std::string_view text, T& record, ReadReport* report = nullptr) {
+    return detail::readText(text, ReadMode::CaseInsensitive, &detail::fillRecord<T>, &record, report);
 }
 
 // Exact-name reader: only keys spelled as the field names are read; fields
 // whose key is absent are left untouched.
 template <Record T>
-bool fromJsonOverwrite(std::string_view text, T& record) {
-    return detail::readText(text, ReadMode::Exact, &detail::fillRecord<T>, &record);
+bool fromJsonOverwrite(std::string_view text, T& record, ReadReport* report = nullptr) {
+    return detail::readText(text, ReadMode::Exact, &detail::fillRecord<T>, &record, report);
 }
 
 // Both readers also take an already parsed nlohmann::json document. (They are
 // templates so that a string literal never converts to a JSON value; other
 // JSON value types such as ordered_json are rejected at compile time.)
 template <detail::JsonValue J, Record T>
-bool readCaseInsensitive(const J& node, T& record) {
+bool readCaseInsensitive(const J& node, T& record, ReadReport* report = nullptr) {
     static_assert(std::same_as<J, nlohmann::json>, "pass an nlohmann::json document");
-    return detail::readNode(node, ReadMode::CaseInsensitive, &detail::fillRecord<T>, &record);
+    return detail::readNode(node, ReadMode::CaseInsensitive, &detail::fillRecord<T>, &record, report);
 }
 
 template <detail::JsonValue J, Record T>
-bool fromJsonOverwrite(const J& node, T& record) {
+bool fromJsonOverwrite(const J& node, T& record, ReadReport* report = nullptr) {
     static_assert(std::same_as<J, nlohmann::json>, "pass an nlohmann::json document");
-    return detail::readNode(node, ReadMode::Exact, &detail::fillRecord<T>, &record);
+    return detail::readNode(node, ReadMode::Exact, &detail::fillRecord<T>, &record, report);
 }
 
 // Every field in declared order under its exact name (empty optionals are

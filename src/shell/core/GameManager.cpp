@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Objects.h"
+#include "engine/core/Saturating.h"
 #include "engine/platform/Log.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/save/PFM_SaveSystem.h"
@@ -64,7 +65,7 @@ void GameManager::SubLevelComplete() {
 }
 
 void GameManager::UpdateScore(int ScoreValue) {
-    Score += ScoreValue;
+    Score = engine::saturatingAdd(Score, ScoreValue);
     OnScoreUpdated.invoke(Score);
     if (PFM_GamePlay* gc = levelOrLog("UpdateScore")) gc->UpdateScore();
 }

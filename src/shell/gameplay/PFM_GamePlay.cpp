@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
@@ -148,7 +149,7 @@ void PFM_GamePlay::UpdatePlayers(int Amount) {
 void PFM_GamePlay::UpdateSubLevelUI() {
     const int level = SaveData::Instance ? SaveData::Instance->Level : currentLevel;
     setText(SubCurrentLevel, std::to_string(level));
-    setText(SubNextLevel, std::to_string(level + 1));
+    setText(SubNextLevel, std::to_string(engine::saturatingAdd(level, 1)));
     if (engine::ui::Image* fill = SubLevelProgress.get())
         fill->setFillAmount(float(currentSublevel) / float(TotalSubLevels));
 }
@@ -169,9 +170,10 @@ void PFM_GamePlay::GameWin() {
     OnLevelEnded.invoke();
     startRoutine(winRoutine());
     if (SaveData* save = progress()) {
-        save->Level += 1;
+        // Saturated: the stored fields are 32-bit, and a crafted save can sit at their limit.
+        save->Level = engine::saturatingAdd(save->Level, 1);
         // A running total of level scores, not a best.
-        save->HighScore += GameManager::Instance()->Score;
+        save->HighScore = engine::saturatingAdd(save->HighScore, GameManager::Instance()->Score);
         PFM_SaveSystem::SaveProgress();
     }
     setActive(DoubleRewardBtn, AdsManager::IsRewardVideoAvailable());
@@ -199,7 +201,7 @@ void PFM_GamePlay::GameLoose() {
         revive->object().setActive(false);
     }
     if (SaveData* save = progress()) {
-        save->HighScore += GameManager::Instance()->Score;
+        save->HighScore = engine::saturatingAdd(save->HighScore, GameManager::Instance()->Score);
         PFM_SaveSystem::SaveProgress();
     }
 }
@@ -231,12 +233,12 @@ void PFM_GamePlay::CalculateRewards(bool win) {
     if (!win) {
         rewardAmount = base;
     } else if (GameReward.MultiplierCondition == shared::RewardMultipliers::Level) {
-        rewardAmount = currentLevel * base;
+        rewardAmount = engine::saturatingMul(currentLevel, base);
     } else {
-        rewardAmount = GameManager::Instance()->Score * base;
+        rewardAmount = engine::saturatingMul(GameManager::Instance()->Score, base);
     }
     if (SaveData* save = progress()) {
-        save->Coins += rewardAmount;
+        save->Coins = engine::saturatingAdd(save->Coins, rewardAmount);
         PFM_SaveSystem::SaveProgress();
     }
     OverrideRewardsValue(rewardAmount);
@@ -249,10 +251,10 @@ void PFM_GamePlay::DoubleRewardsVideo() {
 
 void PFM_GamePlay::doubleRewardEarned() {
     if (SaveData* save = progress()) {
-        save->Coins += rewardAmount;
+        save->Coins = engine::saturatingAdd(save->Coins, rewardAmount);
         PFM_SaveSystem::SaveProgress();
     }
-    rewardAmount = 2 * rewardAmount;
+    rewardAmount = engine::saturatingMul(rewardAmount, 2);
     OverrideRewardsValue(rewardAmount);
     // One doubling per level: another video would double the doubled amount again.
     setActive(DoubleRewardBtn, false);

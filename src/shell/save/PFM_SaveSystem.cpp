@@ -5,71 +5,92 @@
 #include "engine/platform/Files.h"
 #include "shared/SharedUtils.h"
 #include "shell/save/GeneralisedUtf8.h"
+#include "shell/save/SaveFileReader.h"
 #include "shell/save/SaveKey.h"
 
 #include <system_error>
+#include <vector>
 
 namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
 using shared::SharedUtils;
+using Type = SharedUtils::MessageTypes;
 
-void log(const std::string& message, SharedUtils::MessageTypes type) {
-    SharedUtils::Log(message, SharedUtils::MessageSource::PFM, type);
+void log(const std::string& message, Type type) { SharedUtils::Log(message, SharedUtils::MessageSource::PFM, type); }
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : "; ") + item;
+    return out;
 }
 
-// A file too large to be a save is not read into memory at all.
-std::optional<std::string> readBounded(const fs::path& path) {
+struct SaveState {
+    // A damaged file left in place because it could not be kept aside.
+    fs::path blocked;
+    std::string lastError;
+    int failedSaves = 0;
+};
+
+SaveState& state() {
+    static SaveState s;
+    return s;
+}
+
+bool entryExists(const fs::path& path) {
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        log("Game save file couldn't be read: " + path.string() + ": " + ec.message(), SharedUtils::MessageTypes::Error);
-        return std::nullopt;
-    }
-    if (size > PFM_SaveSystem::kMaxFileBytes) {
-        log("Game save file is too large to be read (" + std::to_string(size) + " bytes): " + path.string(),
-            SharedUtils::MessageTypes::Error);
-        return std::nullopt;
-    }
-    return engine::Files::readAllText(path);
+    return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Renames a damaged file to the first free "<name>.corrupt", "<name>.corrupt.2", ...
-// so no earlier damaged file is replaced either.
-std::optional<fs::path> keepAside(const fs::path& path) {
-    constexpr int kMaxKept = 1000;
-    for (int n = 1; n <= kMaxKept; ++n) {
-        fs::path aside = path;
-        aside += n == 1 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(aside, ec))) continue;
-        if (engine::Files::move(path, aside)) return aside;
-        break;
+std::optional<fs::path> keepAside(const fs::path& path, std::string_view suffix, std::string_view what) {
+    std::optional<fs::path> aside = engine::Files::keepAside(path, suffix);
+    if (aside) {
+        log("The " + std::string(what) + " was kept as: " + aside->string(), Type::Warning);
+    } else {
+        log("The " + std::string(what) + " couldn't be moved aside; it is left as it is: " + path.string(), Type::Error);
     }
-    log("The damaged save file couldn't be moved aside; it is left as it is: " + path.string(),
-        SharedUtils::MessageTypes::Error);
-    return std::nullopt;
+    return aside;
 }
 
-bool loadLegacy(SaveData& into) {
+// True when it handled the load: the legacy file (which the format gives
+// precedence) is now in Instance, and in the current file unless the disk refused.
+bool loadLegacy(SaveData& data) {
     const fs::path legacy = PFM_SaveSystem::LegacySavePath();
-    const std::optional<std::string> text = readBounded(legacy);
-    if (text && engine::json::fromJsonOverwrite(*text, into)) {
-        // The legacy file goes only once its values are safely in the new one.
-        if (PFM_SaveSystem::SaveProgress()) {
-            engine::Files::remove(legacy);
-            log("Legacy save file loaded and converted to new format.", SharedUtils::MessageTypes::Info);
-        } else {
-            log("Legacy save file kept; it is converted again at the next launch.", SharedUtils::MessageTypes::Warning);
+    SaveData fromLegacy = data;
+    const StoredSave read = ReadSaveFile(legacy, SaveFormat::Legacy, fromLegacy);
+    if (read.status == StoredSave::Status::Missing) return false;
+    if (read.status == StoredSave::Status::Damaged) {
+        log("Legacy save file is invalid: " + legacy.string() + " (" + read.reason + ")", Type::Error);
+        keepAside(legacy, ".corrupt", "invalid legacy save file");
+        return false;
+    }
+    const fs::path current = PFM_SaveSystem::SavePath();
+    if (entryExists(current)) {
+        // A stray legacy file must not cost the player a newer save.
+        log("A legacy save file was found beside the current one; it takes precedence, and the current save file "
+            "is kept aside first.",
+            Type::Warning);
+        if (!keepAside(current, ".replaced", "current save file")) {
+            log("Legacy save file left for later; the current save file is loaded instead.", Type::Error);
+            return false;
         }
+    }
+    data = std::move(fromLegacy);
+    if (!read.unreadFields.empty()) {
+        log("Legacy save file fields couldn't be read and keep their previous values: " + joined(read.unreadFields),
+            Type::Warning);
+    }
+    if (!PFM_SaveSystem::SaveProgress()) {
+        log("Legacy save file kept; it is converted again at the next launch.", Type::Warning);
         return true;
     }
-    log("Legacy save file is invalid: " + legacy.string(), SharedUtils::MessageTypes::Error);
-    if (std::optional<fs::path> aside = keepAside(legacy)) {
-        log("The invalid legacy save file was kept as: " + aside->string(), SharedUtils::MessageTypes::Warning);
+    // Its values are safely in the new file; a file with unreadable fields is kept, like a damaged one.
+    if (read.unreadFields.empty() ? engine::Files::remove(legacy)
+                                  : keepAside(legacy, ".corrupt", "legacy save file").has_value()) {
+        log("Legacy save file loaded and converted to new format.", Type::Info);
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -108,55 +129,78 @@ std::string PFM_SaveSystem::ToJson(const SaveData& data) { return engine::json::
 
 void PFM_SaveSystem::LoadProgress() {
     if (!SaveData::Instance) {
-        log("No save record to load into; starting from the defaults.", SharedUtils::MessageTypes::Warning);
+        log("No save record to load into; starting from the defaults.", Type::Warning);
         SaveData::Instance = std::make_shared<SaveData>();
     }
     SaveData& data = *SaveData::Instance;
-    if (engine::Files::exists(LegacySavePath()) && loadLegacy(data)) return;
-
     const fs::path path = SavePath();
-    if (engine::Files::exists(path)) {
-        const std::optional<std::string> bytes = readBounded(path);
-        if (bytes && ReadStoredText(*bytes, data)) {
-            log("Game save file successfully loaded from: " + path.string(), SharedUtils::MessageTypes::Info);
+    state().blocked.clear();
+    engine::Files::sweepTemporaryFiles(path);
+    if (loadLegacy(data)) return;
+
+    const StoredSave read = ReadSaveFile(path, SaveFormat::Scrambled, data);
+    if (read.clean()) {
+        log("Game save file successfully loaded from: " + path.string(), Type::Info);
+        return;
+    }
+    if (read.status == StoredSave::Status::Loaded) {
+        log("Game save file fields couldn't be read and keep their previous values: " + joined(read.unreadFields),
+            Type::Warning);
+        if (!keepAside(path, ".corrupt", "save file as it was")) {
+            state().blocked = path;
             return;
         }
-        log("Game save file is invalid or has been modified !", SharedUtils::MessageTypes::Error);
-        const std::optional<fs::path> aside = keepAside(path);
+    } else if (read.status == StoredSave::Status::Damaged) {
+        log("Game save file is invalid or has been modified !", Type::Error);
+        log("The save file was refused: " + read.reason, Type::Error);
         // Nothing is written over a damaged file that could not be kept.
-        if (!aside) return;
-        log("Deleting current save file and resetting !", SharedUtils::MessageTypes::Error);
-        log("The damaged save file was kept as: " + aside->string(), SharedUtils::MessageTypes::Warning);
+        if (!keepAside(path, ".corrupt", "damaged save file")) {
+            state().blocked = path;
+            return;
+        }
+        log("Deleting current save file and resetting !", Type::Error);
     }
     SaveProgress();
 }
 
 bool PFM_SaveSystem::SaveProgress() {
     const fs::path path = SavePath();
-    if (!SaveData::Instance) {
-        log("There is no save record to save at: " + path.string(), SharedUtils::MessageTypes::Error);
+    auto fail = [&](const std::string& why) {
+        SaveState& s = state();
+        s.lastError = why;
+        ++s.failedSaves;
+        log("Game save file couldn't be saved at: " + path.string() + " (" + why + "); the progress is kept in memory.",
+            Type::Error);
         return false;
+    };
+    if (!SaveData::Instance) return fail("there is no save record");
+    if (!state().blocked.empty() && state().blocked == path && entryExists(path)) {
+        return fail("the damaged file there couldn't be kept aside, so it is not replaced");
     }
     const std::optional<std::string> bytes = Scramble(ToJson(*SaveData::Instance));
-    if (!bytes || !engine::DataFolder::ensureExists() || !engine::Files::writeAllText(path, *bytes)) {
-        log("Game save file couldn't be saved at: " + path.string() + "; the progress is kept in memory.",
-            SharedUtils::MessageTypes::Error);
-        return false;
-    }
-    log("Game save file successfully saved at: " + path.string(), SharedUtils::MessageTypes::Info);
+    if (!bytes) return fail("the record is not text");
+    if (!engine::DataFolder::ensureExists()) return fail("the data folder is not available");
+    std::string why;
+    if (!engine::Files::writeAllText(path, *bytes, &why)) return fail(why);
+    state().lastError.clear();
+    log("Game save file successfully saved at: " + path.string(), Type::Info);
     return true;
 }
 
-void PFM_SaveSystem::DeleteProgress() {
-    const fs::path path = SavePath();
-    if (engine::Files::exists(path)) engine::Files::remove(path);
+bool PFM_SaveSystem::DeleteProgress() { return engine::Files::remove(SavePath()); }
+
+bool PFM_SaveSystem::ResetProgress() {
+    SaveData::Instance = std::make_shared<SaveData>();
+    const int failedBefore = FailedSaves();
+    if (entryExists(LegacySavePath())) {
+        LoadProgress();
+        return FailedSaves() == failedBefore && !entryExists(LegacySavePath());
+    }
+    return SaveProgress();
 }
 
-void PFM_SaveSystem::ResetProgress() {
-    SaveData::Instance.reset();
-    DeleteProgress();
-    SaveData::Instance = std::make_shared<SaveData>();
-    LoadProgress();
-}
+const std::string& PFM_SaveSystem::LastSaveError() { return state().lastError; }
+
+int PFM_SaveSystem::FailedSaves() { return state().failedSaves; }
 
 } // namespace shell

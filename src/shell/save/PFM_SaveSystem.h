@@ -1,8 +1,13 @@
 #pragma once
 // Stores SaveData::Instance in "SaveData.sav" in the data folder: its JSON
 // text, each UTF-16 unit XOR the project's key, as generalised UTF-8. The
-// older unscrambled "SavedGame.json" is read once and converted. Writes are
-// crash-safe; a damaged file is kept aside, never deleted.
+// older unscrambled "SavedGame.json" is read once and converted; it takes
+// precedence, and a current file beside it is first kept aside as
+// "SaveData.sav.replaced" (numbered like the copies below). Writes are
+// crash-safe. A damaged file, or one whose fields had to be reset, is kept
+// aside as the first free "SaveData.sav.corrupt", ".corrupt.2", ...; one that
+// cannot be kept aside is never saved over. Leftover temporary files of
+// interrupted saves are removed at load.
 //
 // The key reads SharedUtils::ProjectID, so PFMSettings::OverrideSharedData
 // must run before the first load or save of the process.
@@ -25,11 +30,19 @@ public:
     // Writes Instance; false (logged as an Error, progress kept in memory)
     // when it could not be written.
     static bool SaveProgress();
-    // Deletes "SaveData.sav"; the legacy file is left alone.
-    static void DeleteProgress();
-    // Drops Instance, deletes the file, and loads into a fresh default
-    // record, which stores the defaults.
-    static void ResetProgress();
+    // Deletes "SaveData.sav"; the legacy file is left alone. False when it
+    // is still there afterwards.
+    static bool DeleteProgress();
+    // A fresh default record in place of Instance, stored over the old file
+    // in one crash-safe write (a legacy file, if any, is converted instead),
+    // so a failed reset leaves the previous file as it was. False when
+    // nothing was stored; LastSaveError() says why.
+    static bool ResetProgress();
+
+    // Why the last save failed; empty once a save succeeds.
+    static const std::string& LastSaveError();
+    // Saves that failed in this process, for callers that must report them.
+    static int FailedSaves();
 
     // Each UTF-16 unit XOR the key; its own inverse.
     static std::u16string EncryptDecryptData(std::u16string_view text);
@@ -42,7 +55,7 @@ public:
     // JSON text to the stored bytes; none when it is not UTF-8.
     static std::optional<std::string> Scramble(std::string_view json);
     // Reads stored bytes over `into` (keys missing keep their values); false
-    // (and `into` untouched) for a damaged file.
+    // (and `into` untouched) for a damaged file. No validation: see SaveFileReader.
     static bool ReadStoredText(std::string_view fileBytes, SaveData& into);
     static std::string ToJson(const SaveData& data);
 

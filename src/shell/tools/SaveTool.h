@@ -6,11 +6,13 @@
 
 namespace shell {
 
-// Prints the unscrambled JSON of the stored save file. 0 when shown, 1 when
-// there is no file, 2 when it cannot be read or is damaged.
+// Prints the unscrambled JSON of the stored save file, read as the game
+// reads it. 0 when shown, 1 when there is no file, 2 when it is damaged or
+// has fields the game cannot read (which are listed).
 int saveShow(std::ostream& out);
 // The save system's reset (a legacy file, if any, is converted instead of
-// the defaults being stored). 0 on success, 1 when no file could be written.
+// the defaults being stored). 0 on success; 1, with the reason, when nothing
+// was stored (the previous file is then as it was).
 int saveReset(std::ostream& out);
 
 } // namespace shell

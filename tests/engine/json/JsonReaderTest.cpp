@@ -217,5 +217,37 @@ TEST(JsonExact, DemandsTheFieldsJsonType) {
     });
 }
 
+TEST(JsonExact, UnreadableArrayElementsKeepTheirPlacesWithDefaults) {
+    Foo foo;
+    ASSERT_TRUE(fromJsonOverwrite(R"({"Items": [null, {"Id": 2}, 5, {"Id": "x"}]})", foo));
+    EXPECT_EQ(idsOf(foo.Items), (std::vector<int>{-1, 2, -1, -1}));
+}
+
+TEST(JsonReport, NamesEveryFieldThatKeptItsValueAndNothingElse) {
+    struct Case {
+        const char* json;
+        std::vector<std::string> unread;
+    };
+    const Case cases[] = {
+        {R"({"Count": 4, "Name": null, "Maybe": null, "Extra": 1})", {}},
+        {R"({"Count": "7"})", {"Count: expects an integer, got string"}},
+        {R"({"Count": null, "On": null, "Speed": null, "Type": null})",
+         {"Count: null", "On: null", "Speed: null", "Type: null"}},
+        {R"({"Count": 4294967296, "Speed": 1e39})",
+         {"Count: expects an integer in range, got number", "Speed: expects a number in range, got number"}},
+        {R"({"Child": null, "Items": null})", {"Child: null", "Items: null"}},
+        {R"({"Items": [null, {"Id": true}], "Child": {"Id": []}})",
+         {"Child.Id: expects an integer, got array", "Items[0]: null", "Items[1].Id: expects an integer, got boolean"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Foo foo;
+        ReadReport report;
+        ASSERT_TRUE(fromJsonOverwrite(c.json, foo, &report));
+        EXPECT_EQ(report.unreadFields, c.unread);
+        EXPECT_EQ(report.clean(), c.unread.empty());
+    }
+}
+
 } // namespace
 } // namespace engine::json::test

@@ -95,6 +95,12 @@ TEST_F(SaveSystemTest, DamagedFileIsKeptAsideAndReplacedByTheRecordsValues) {
              return b;
          }},
         {"too large", [] { return std::string(PFM_SaveSystem::kMaxFileBytes + 1, ' '); }},
+        {"random", [] {
+             std::string b(4096, '\0');
+             unsigned x = 12345;
+             for (char& c : b) c = char((x = x * 1103515245u + 12345u) >> 16);
+             return b;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,13 +165,26 @@ TEST_F(SaveSystemTest, LegacyFileIsConvertedOnce) {
     EXPECT_EQ(PFM_SaveSystem::ToJson(data()), PFM_SaveSystem::ToJson(expected));
 }
 
-TEST_F(SaveSystemTest, LegacyFileWinsOverTheCurrentFile) {
-    data().Coins = 1;
+TEST_F(SaveSystemTest, LegacyFileWinsOverTheCurrentFileWhichIsKeptAsideFirst) {
+    data().Level = 15;
+    data().Coins = 1510;
     ASSERT_TRUE(PFM_SaveSystem::SaveProgress());
-    writeBytes(legacyPath(), R"({"Coins":2})");
+    const std::string current = fileBytes(savePath());
+    writeBytes(legacyPath(), R"({"Level":2})");
     SaveData::Instance = std::make_shared<SaveData>();
     PFM_SaveSystem::LoadProgress();
-    EXPECT_EQ(data().Coins, 2);
+    EXPECT_EQ(data().Level, 2);
+    EXPECT_EQ(data().Coins, 100);
+    EXPECT_EQ(fileBytes(savePath().string() + ".replaced"), current) << "the newer save is kept";
+    EXPECT_TRUE(capture.contains("A legacy save file was found beside the current one"));
+    EXPECT_EQ(capture.count(LogSeverity::Warning), 2);
+    EXPECT_FALSE(engine::Files::exists(legacyPath()));
+
+    // A second stray file keeps its own copy.
+    writeBytes(legacyPath(), R"({"Level":3})");
+    PFM_SaveSystem::LoadProgress();
+    EXPECT_EQ(fileBytes(savePath().string() + ".replaced"), current);
+    EXPECT_TRUE(engine::Files::exists(savePath().string() + ".replaced.2"));
 }
 
 TEST_F(SaveSystemTest, InvalidLegacyFileIsKeptAsideAndTheCurrentFileStillLoads) {
@@ -178,7 +197,7 @@ TEST_F(SaveSystemTest, InvalidLegacyFileIsKeptAsideAndTheCurrentFileStillLoads) 
     EXPECT_EQ(data().Coins, 42);
     EXPECT_FALSE(engine::Files::exists(legacyPath()));
     EXPECT_EQ(fileBytes(legacyPath().string() + ".corrupt"), "{\"Coins\":");
-    EXPECT_TRUE(capture.has(LogSeverity::Error, "Playframe: Legacy save file is invalid: " + legacyPath().string()));
+    EXPECT_TRUE(capture.contains("Playframe: Legacy save file is invalid: " + legacyPath().string()));
 }
 
 TEST_F(SaveSystemTest, InvalidLegacyFileAloneLeavesAStoredDefaultRecord) {
@@ -211,7 +230,10 @@ TEST_F(SaveSystemTest, FailedWriteIsAnErrorAndKeepsProgressAndTheOldFile) {
 
     EXPECT_FALSE(PFM_SaveSystem::SaveProgress());
     EXPECT_TRUE(capture.has(LogSeverity::Error, "Playframe: Game save file couldn't be saved at: " +
-                                                    savePath().string() + "; the progress is kept in memory."));
+                                                    savePath().string() +
+                                                    " (simulated crash after writing the temporary file); the "
+                                                    "progress is kept in memory."));
+    EXPECT_EQ(PFM_SaveSystem::LastSaveError(), "simulated crash after writing the temporary file");
     EXPECT_FALSE(capture.has(LogSeverity::Info, savedLine()));
     EXPECT_EQ(data().Coins, 4000);
     EXPECT_EQ(fileBytes(savePath()), before);
