@@ -5,6 +5,7 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Saturating.h"
 #include "engine/platform/Log.h"
+#include "shell/audio/PFM_SFXController.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
@@ -46,7 +47,7 @@ void GameManager::InitializeGame() {
     if (!OnGameInitialized.empty()) OnGameInitialized.invoke();
 }
 
-bool GameManager::IsSFXControllerAvailable() const { return false; }
+bool GameManager::IsSFXControllerAvailable() const { return PFM_SFXController::Instance() != nullptr; }
 
 void GameManager::InitializeGC() {
     GC = engine::findFirst<PFM_GamePlay>();

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "shared/SharedUtils.h"
 #include "shell/ads/AdsManager.h"
+#include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
@@ -54,6 +55,7 @@ void PFM_GamePlay::onEnable() {
     gm->InitializeGame();
     gm->InitializeGC();
     gm->RestartGamePlay = false;
+    if (gm->IsSFXControllerAvailable()) PFM_SFXController::Instance()->CrossFadeMusicLoop(SoundType::GamePlayMusic);
 }
 
 void PFM_GamePlay::onDisable() {
@@ -261,15 +263,21 @@ void PFM_GamePlay::doubleRewardEarned() {
 }
 
 void PFM_GamePlay::PauseGame() {
+    PFM_SFXController* sfx = PFM_SFXController::Instance();
+    if (sfx) sfx->PlaySingleSFX(SoundType::ButtonPressed);
     setActive(PauseDialogue, true);
     AdsManager::ShowAds(shared::PlacementNames::PauseScreen);
     AdsManager::ShowBanner();
+    if (sfx) sfx->PauseMusicLoop();
     engine::Time::setTimeScale(PFMSettings::GetPauseTimeScale());
 }
 
 void PFM_GamePlay::ResumeGame() {
     engine::Time::setTimeScale(PFMSettings::GetDefaultTimeScale());
+    PFM_SFXController* sfx = PFM_SFXController::Instance();
+    if (sfx) sfx->PlaySingleSFX(SoundType::ButtonPressed);
     setActive(PauseDialogue, false);
+    if (sfx) sfx->ResumMusicLoop();
 }
 
 void PFM_GamePlay::LoadMainMenu() { leave(false); }
