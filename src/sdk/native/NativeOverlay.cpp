@@ -1,0 +1,58 @@
+#include "sdk/native/NativeOverlay.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/ui/Builders.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace sdk::native {
+
+using namespace engine;
+
+SceneObject* NativeOverlay::canvas() {
+    if (SceneObject* c = m_canvas.get()) return c;
+    if (!Engine::tryGet()) return nullptr;
+    SceneObject* c = ui::uiCanvas(nullptr, kOverlayCanvas, kOverlaySortOrder);
+    dontDestroyOnLoad(c);
+    m_canvas = c;
+    return c;
+}
+
+void NativeOverlay::hide() {
+    if (SceneObject* old = m_current.get()) {
+        // Deferred: the click that closes it is still being delivered to it.
+        old->setActive(false);
+        destroy(old);
+    }
+    m_current.reset();
+}
+
+void NativeOverlay::show(const std::string& name, const std::string& title, const std::string& message,
+                         std::vector<OverlayButton> buttons) {
+    hide();
+    SceneObject* c = canvas();
+    if (!c) return;
+    ui::DialogueStyle style;
+    style.panelSize = vec2(620, 360);
+    style.titleFontSize = 40;
+    ui::Dialogue d = ui::uiDialogue(c, name.c_str(), title.c_str(), style);
+    ui::uiText(d.panel, "Message", ui::kCentre, vec2(0, 20), vec2(560, 150), 28, message.c_str());
+    const float width = buttons.size() > 2 ? 170.0f : 220.0f;
+    const float gap = 24;
+    const float span = float(buttons.size()) * width + float(std::max<std::size_t>(buttons.size(), 1) - 1) * gap;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const float x = -span / 2 + width / 2 + float(i) * (width + gap);
+        ui::ButtonStyle look;
+        look.color = i == 0 ? ui::palette::go : ui::palette::plain;
+        ui::Button* b = ui::uiButton(d.panel, buttons[i].label.c_str(), vec2(x, -120), vec2(width, 64),
+                                     buttons[i].label.c_str(), look);
+        b->onClick.add(std::move(buttons[i].onClick));
+    }
+    d.root->setActive(true);
+    m_current = d.root;
+}
+
+} // namespace sdk::native

@@ -1,0 +1,38 @@
+#pragma once
+// The native services drawn as engine UI: one canvas above every screen of
+// the game, surviving scene loads, holding the visible alert, the share
+// sheet or the review prompt. Buttons are named after their labels, e.g.
+// "NativeOverlay/Alert/Panel/Ok".
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/WeakRef.h"
+
+namespace sdk::native {
+
+inline constexpr const char* kOverlayCanvas = "NativeOverlay";
+// Above every screen, dialogue and ad of the game.
+inline constexpr int kOverlaySortOrder = 1000;
+
+struct OverlayButton {
+    std::string label;
+    std::function<void()> onClick;
+};
+
+class NativeOverlay {
+public:
+    // Replaces whatever the overlay shows; an empty name hides it.
+    void show(const std::string& name, const std::string& title, const std::string& message,
+              std::vector<OverlayButton> buttons);
+    void hide();
+
+private:
+    engine::SceneObject* canvas();
+    engine::WeakRef<engine::SceneObject> m_canvas;
+    engine::WeakRef<engine::SceneObject> m_current;
+};
+
+} // namespace sdk::native
