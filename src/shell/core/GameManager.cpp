@@ -6,6 +6,7 @@
 #include "engine/core/Saturating.h"
 #include "engine/platform/Log.h"
 #include "shell/audio/PFM_SFXController.h"
+#include "shell/flow/FadeSystem.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
@@ -30,10 +31,8 @@ GameManager* GameManager::Instance() {
 void GameManager::ResetInstance() { instanceSlot().reset(); }
 
 void GameManager::CreateGameObjects() {
-    if (!engine::Engine::tryGet()) return;
     // The fade system's home; it survives every scene load from here on.
-    engine::SceneObject* fade = engine::createObject("FadeSystem");
-    engine::dontDestroyOnLoad(fade);
+    FadeSystem::Instance();
 }
 
 void GameManager::LoadProgressOnce() {
