@@ -1,6 +1,14 @@
 #include "shared/AdMediation.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace shared {
+
+engine::Event<> AdMediation::OnRewardedVideoCompleteEvent;
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"shared", [] { AdMediation::OnRewardedVideoCompleteEvent.removeAll(); }};
+
 namespace {
 AdMediation* registered = nullptr;
 } // namespace

@@ -43,7 +43,7 @@ public:
     // A rewarded video shown through the facade was watched to the end.
     // Static like the facade's own events, so a listener can subscribe
     // whether or not the kit is running; listeners must remove themselves.
-    static inline engine::Event<> OnRewardedVideoCompleteEvent;
+    static engine::Event<> OnRewardedVideoCompleteEvent;
 
     // The registered facade; null is the normal state while the kit is absent.
     static AdMediation* Instance();

@@ -1,8 +1,14 @@
 #include "shared/ServiceSettings.h"
 
+#include "engine/core/ProcessState.h"
+
 #include <utility>
 
 namespace shared {
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"shared", [] { ServiceSettings::Reset(); }};
+
 namespace {
 
 ServiceSettings& current() {

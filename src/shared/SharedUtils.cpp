@@ -1,5 +1,7 @@
 #include "shared/SharedUtils.h"
 
+#include "engine/core/ProcessState.h"
+
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -13,6 +15,28 @@
 #include <vector>
 
 namespace shared {
+
+int SharedUtils::ProjectID = -1;
+std::string SharedUtils::Signature;
+bool SharedUtils::EnableLogs = true;
+bool SharedUtils::TestAds = true;
+Brands SharedUtils::Brand = Brands::Aldova;
+Platforms SharedUtils::Platform = Platforms::Google;
+ProjectCategory SharedUtils::Category = ProjectCategory::Action;
+Orientation SharedUtils::GameOrientation = Orientation::Landscape;
+
+// Put back as a fresh process has it (tests): the values above.
+const engine::ProcessState::Entry kResetsThis{"shared", [] {
+    SharedUtils::ProjectID = -1;
+    SharedUtils::Signature.clear();
+    SharedUtils::EnableLogs = true;
+    SharedUtils::TestAds = true;
+    SharedUtils::Brand = Brands::Aldova;
+    SharedUtils::Platform = Platforms::Google;
+    SharedUtils::Category = ProjectCategory::Action;
+    SharedUtils::GameOrientation = Orientation::Landscape;
+}};
+
 namespace {
 
 namespace fs = std::filesystem;

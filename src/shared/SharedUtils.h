@@ -31,15 +31,16 @@ public:
         Spotlight = 9,
     };
 
-    // -1: no project assigned at the project service.
-    static inline int ProjectID = -1;
-    static inline std::string Signature;
-    static inline bool EnableLogs = true;
-    static inline bool TestAds = true;
-    static inline Brands Brand = Brands::Aldova;
-    static inline Platforms Platform = Platforms::Google;
-    static inline ProjectCategory Category = ProjectCategory::Action;
-    static inline Orientation GameOrientation = Orientation::Landscape;
+    // Defined (and reset for tests) in SharedUtils.cpp. -1: no project
+    // assigned at the project service.
+    static int ProjectID;
+    static std::string Signature;
+    static bool EnableLogs;
+    static bool TestAds;
+    static Brands Brand;
+    static Platforms Platform;
+    static ProjectCategory Category;
+    static Orientation GameOrientation;
 
     static int GetProjectId() { return ProjectID; }
 

@@ -19,7 +19,7 @@
 #include "match/characters/CharacterBase.h"
 #include "match/flow/CharacterManager.h"
 #include "match/hazard/ExplosionManager.h"
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shell/ads/FakeMediation.h"
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
@@ -61,7 +61,7 @@ protected:
         DataScope() { engine::DataFolder::setPath(folder.path()); }
         ~DataScope() { engine::DataFolder::setPath({}); }
     };
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     DataScope data;
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
     shell::StartupSequence startup;

@@ -26,6 +26,7 @@
 #include "match/flow/GameplayManager.h"
 #include "shell/core/GameManager.h"
 #include "shell/save/SaveData.h"
+#include "support/ProcessStateGuard.h"
 
 namespace matchtest {
 
@@ -36,24 +37,19 @@ struct TestDataFolder {
     TestDataFolder() {
         engine::DataFolder::setPath(folder.path());
         engine::Preferences::reload();
-        shell::SaveData::Instance.reset();
     }
-    ~TestDataFolder() {
-        shell::SaveData::Instance.reset();
-        engine::DataFolder::setPath({});
-    }
+    ~TestDataFolder() { engine::DataFolder::setPath({}); }
 };
 
 class MatchFixture : public ::testing::Test {
 protected:
+    testsupport::ProcessStateGuard kitState;
     TestDataFolder dataFolder;
     MatchFixture() {
-        shell::GameManager::ResetInstance();
         engine::Random::seed(1234);
         content::registerLayers();
         content::registerTopTemplates();
     }
-    ~MatchFixture() override { shell::GameManager::ResetInstance(); }
 
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
 

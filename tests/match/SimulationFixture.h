@@ -6,7 +6,7 @@
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/TempFolder.h"
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shell/core/GameManager.h"
 #include "shell/save/SaveData.h"
 
@@ -23,7 +23,7 @@ protected:
         shell::GameManager::ResetInstance();
         engine::DataFolder::setPath({});
     }
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     engine::test::TempFolder folder;
 };
 

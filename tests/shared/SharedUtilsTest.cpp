@@ -1,4 +1,4 @@
-#include "SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 
 #include "shared/SecretText.h"
 #include "shared/ServiceSettings.h"
@@ -23,7 +23,7 @@ using Type = SharedUtils::MessageTypes;
 
 class SharedUtilsTest : public testing::Test {
 protected:
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     engine::LogCapture capture;
 };
 

@@ -1,5 +1,7 @@
 #include "mediation/settings/AWSettings.h"
 
+#include "engine/core/ProcessState.h"
+
 #include "engine/json/JsonRecord.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
@@ -13,6 +15,10 @@
 #include <filesystem>
 
 namespace mediation {
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"mediation", [] { AWSettings::SetInstance(nullptr); }};
+
 namespace {
 
 using shared::Platforms;

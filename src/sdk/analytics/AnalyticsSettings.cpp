@@ -1,8 +1,12 @@
 #include "sdk/analytics/AnalyticsSettings.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/platform/AppInfo.h"
 
 namespace sdk::analytics {
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"sdk", [] { AnalyticsSettings::Reset(); }};
 
 AnalyticsSettings& AnalyticsSettings::Get() {
     static AnalyticsSettings settings;

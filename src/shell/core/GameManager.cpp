@@ -1,5 +1,7 @@
 #include "shell/core/GameManager.h"
 
+#include "engine/core/ProcessState.h"
+
 #include <string>
 
 #include "engine/core/Objects.h"
@@ -12,6 +14,10 @@
 #include "shell/save/SaveData.h"
 
 namespace shell {
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"shell", [] { GameManager::ResetInstance(); }};
+
 namespace {
 std::unique_ptr<GameManager>& instanceSlot() {
     static std::unique_ptr<GameManager> instance;

@@ -1,8 +1,15 @@
 #include "shell/save/SaveData.h"
 
+#include "engine/core/ProcessState.h"
+
 #include <utility>
 
 namespace shell {
+
+std::shared_ptr<SaveData> SaveData::Instance;
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"shell", [] { SaveData::Instance.reset(); }};
 
 SaveData::SaveData(int lastPlayer, int level, int coins, int highScore, std::vector<PlayerData> playersData,
                    int counter, int conditionalCounter)

@@ -30,7 +30,7 @@ struct SaveData {
 
     // Absent until the game manager creates it; shared, so a reset never
     // leaves a holder of the old record dangling.
-    static inline std::shared_ptr<SaveData> Instance;
+    static std::shared_ptr<SaveData> Instance;
 
     SaveData() = default;
     // The volumes keep their defaults.

@@ -1,11 +1,17 @@
 #include "shell/settings/PFMSettings.h"
 
+#include "engine/core/ProcessState.h"
+
 #include "engine/json/JsonRecord.h"
 #include "engine/resources/Resources.h"
 #include "shared/MediationSettings.h"
 #include "shared/SharedUtils.h"
 
 namespace shell {
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"shell", [] { PFMSettings::ReplaceInstance(nullptr); }};
+
 namespace {
 
 using shared::Platforms;

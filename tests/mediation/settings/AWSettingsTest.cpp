@@ -3,7 +3,7 @@
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "sdk/analytics/AnalyticsSettings.h"
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shared/SharedUtils.h"
 #include "shared/ShellSettings.h"
 
@@ -35,7 +35,7 @@ protected:
     }
     static AWSettings& settings() { return AWSettings::Instance(); }
 
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
 };
 
 AdIds ids(std::string isKey, std::string admobApp, std::string gameKey) {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shared/SharedUtils.h"
 #include "shell/ads/FakeMediation.h"
 #include "shell/settings/PFMSettings.h"
@@ -41,7 +41,7 @@ protected:
         return out;
     }
 
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
 };
 
 struct Forwarding {

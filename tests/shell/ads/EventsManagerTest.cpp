@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shared/SharedUtils.h"
 #include "shell/ads/FakeMediation.h"
 
@@ -39,7 +39,7 @@ const std::vector<Relay>& relays() {
 class EventsManagerTest : public testing::Test {
 protected:
     void SetUp() override { shared::SharedUtils::EnableLogs = true; }
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
 };
 
 TEST_F(EventsManagerTest, WithoutTheKitEachEventOnlyLogsThatTheFacadeIsMissing) {

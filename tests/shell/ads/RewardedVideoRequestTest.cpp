@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shell/ads/AdsManager.h"
 #include "shell/ads/FakeMediation.h"
 
@@ -22,7 +22,7 @@ protected:
     }
     static int listeners() { return AdMediation::OnRewardedVideoCompleteEvent.listenerCount(); }
 
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
 };
 
 TEST_F(RewardedVideoRequestTest, PaysOnceForItsOwnVideoAndStopsListening) {

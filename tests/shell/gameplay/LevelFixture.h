@@ -16,7 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shared/SharedUtils.h"
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
@@ -52,13 +52,6 @@ protected:
         s->AdPlacement = {{true, shared::PlacementNames::LevelComplete, shared::Networks::ADMOB},
                           {true, shared::PlacementNames::LevelFailed, shared::Networks::ADMOB}};
         shell::PFMSettings::ReplaceInstance(std::move(s));
-        shell::GameManager::ResetInstance();
-        shell::SaveData::Instance.reset();
-    }
-    ~LevelFixture() override {
-        shell::PFMSettings::ReplaceInstance(nullptr);
-        shell::SaveData::Instance.reset();
-        shell::GameManager::ResetInstance();
     }
 
     // Progress as stored before the level starts.
@@ -160,7 +153,7 @@ protected:
         DataScope() { engine::DataFolder::setPath(folder.path()); }
         ~DataScope() { engine::DataFolder::setPath({}); }
     };
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     // Outlives the engine, which writes the preferences as it shuts down.
     DataScope data;
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};

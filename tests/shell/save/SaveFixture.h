@@ -1,7 +1,7 @@
 #pragma once
 // A save-system test: its own data folder, a known project id, a fresh record.
 
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
@@ -47,7 +47,7 @@ protected:
     }
     static shell::SaveData& data() { return *shell::SaveData::Instance; }
 
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     engine::test::TempFolder folder;
 };
 

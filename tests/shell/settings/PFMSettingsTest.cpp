@@ -1,4 +1,4 @@
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 
 #include "shell/settings/PFMSettings.h"
 
@@ -30,7 +30,7 @@ protected:
     void TearDown() override { PFMSettings::ReplaceInstance(nullptr); }
     static PFMSettings& settings() { return PFMSettings::Instance(); }
 
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
 };
 
 ProjectInfo completeInfo() {

@@ -9,7 +9,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/TempFolder.h"
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shared/SharedUtils.h"
 #include "shell/core/GameManager.h"
 #include "shell/save/SaveData.h"
@@ -26,21 +26,14 @@ class StartupSequenceTest : public enginetest::EngineFixture {
 protected:
     StartupSequenceTest() {
         engine::DataFolder::setPath(folder.path());
-        shell::SaveData::Instance.reset();
         auto settings = std::make_unique<shell::PFMSettings>();
         settings->ProjectID = 5150;
         shell::PFMSettings::ReplaceInstance(std::move(settings));
-        shared::SharedUtils::ProjectID = -1;
         for (const char* name : {"SplashScreen", "GamePlay"}) {
             engine.scenes().registerScene(name, [this, name](engine::Scene&) { loaded.push_back(name); });
         }
     }
-    ~StartupSequenceTest() override {
-        shell::SaveData::Instance.reset();
-        shell::GameManager::ResetInstance();
-        shell::PFMSettings::ReplaceInstance(nullptr);
-        engine::DataFolder::setPath({});
-    }
+    ~StartupSequenceTest() override { engine::DataFolder::setPath({}); }
 
     // The start-up's own lines, in the order they were logged.
     std::vector<std::string> startupLines() const {
@@ -59,7 +52,7 @@ protected:
         return {all.begin(), all.begin() + steps};
     }
 
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     engine::test::TempFolder folder;
     engine::LogCapture capture;
     std::vector<std::string> loaded;
