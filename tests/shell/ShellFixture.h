@@ -19,13 +19,13 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/TempFolder.h"
 #include "engine/time/Time.h"
-#include "shared/SharedStateGuard.h"
 #include "shared/SharedUtils.h"
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
 #include "shell/settings/PFMSettings.h"
+#include "support/ProcessStateGuard.h"
 
 namespace shelltest {
 
@@ -35,13 +35,6 @@ protected:
         shared::SharedUtils::ProjectID = 4217;
         shared::SharedUtils::EnableLogs = true;
         shell::PFMSettings::ReplaceInstance(std::make_unique<shell::PFMSettings>());
-        shell::GameManager::ResetInstance();
-        shell::SaveData::Instance.reset();
-    }
-    ~ShellFixture() override {
-        shell::PFMSettings::ReplaceInstance(nullptr);
-        shell::SaveData::Instance.reset();
-        shell::GameManager::ResetInstance();
     }
 
     static shell::PFMSettings& settings() { return shell::PFMSettings::Instance(); }
@@ -119,7 +112,7 @@ protected:
         }
         ~DataScope() { engine::DataFolder::setPath({}); }
     };
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     // Outlives the engine, which writes the preferences as it shuts down.
     DataScope data;
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};

@@ -1,5 +1,6 @@
 #include "shell/save/PFM_SaveSystem.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/json/JsonRecord.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
@@ -37,6 +38,9 @@ SaveState& state() {
     static SaveState s;
     return s;
 }
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"shell", [] { state() = SaveState{}; }};
 
 bool entryExists(const fs::path& path) {
     std::error_code ec;
