@@ -281,6 +281,7 @@ bool AWSettings::GetTestSuite() { return Instance().TestSuite; }
 bool AWSettings::GetLogs() { return Instance().Logs; }
 bool AWSettings::GetValidation() { return Instance().Validation; }
 bool AWSettings::IsChildDirected() { return Instance().ChildDirected; }
+std::string AWSettings::GetChoicePublisherCode() { return Instance().ChoicePublisherCode; }
 
 bool AWSettings::IsAdvertisementsEnabled() {
     const shared::ShellSettings* shell = shared::ShellSettings::Instance();

@@ -97,6 +97,9 @@ public:
     bool Validation = false;
     bool TestMode = false;
     bool TestSuite = false;
+    // The consent platform's publisher code: "p-", eight letters or digits,
+    // "-", four letters or digits (a build setting).
+    std::string ChoicePublisherCode;
 
     // The held settings. On first use the resource is loaded; when it is
     // missing or not a settings object, the error line is written once and
@@ -155,6 +158,7 @@ public:
     static bool GetLogs();
     static bool GetValidation();
     static bool IsChildDirected();
+    static std::string GetChoicePublisherCode();
     // The game shell's advertisement switch (true without a shell).
     static bool IsAdvertisementsEnabled();
 
@@ -216,6 +220,7 @@ public:
         v("Validation", Validation);
         v("TestMode", TestMode);
         v("TestSuite", TestSuite);
+        v("ChoicePublisherCode", ChoicePublisherCode);
     }
 
 private:
