@@ -4,12 +4,18 @@
 #include "mediation/settings/AWSettings.h"
 #include "shared/SharedUtils.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace mediation {
 namespace {
 
 bool hasTrackingPrompt() { return AWSettings::GetPlatform() == shared::Platforms::Apple; }
 
 } // namespace
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"mediation",
+                                              [] { AW_AppTracking::OnAuthorizationRequestCompleted.removeAll(); }};
 
 void AW_AppTracking::Initialize() {
     if (hasTrackingPrompt()) GetAuthorization(true);

@@ -6,6 +6,7 @@
 #include "shared/SharedUtils.h"
 
 #include "engine/Engine.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Preferences.h"
 
 namespace mediation {
@@ -20,6 +21,13 @@ void log(const std::string& text) {
 }
 
 } // namespace
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"mediation", [] {
+    stepState = ConsentStepState::NotStarted;
+    AW_PrivacyConsent::OnInitialized.removeAll();
+    AW_InMobiChoice::OnInitialized.removeAll();
+}};
 
 void AW_PrivacyConsent::Initialize() {
     log("Initializing Privacy consent form !");

@@ -1,6 +1,7 @@
 #include "mediation/core/BackgroundAds.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/ProcessState.h"
 
 #include <cstdint>
 
@@ -17,6 +18,9 @@ engine::Routine resumeLater(std::uint64_t ofGeneration) {
 }
 
 } // namespace
+
+// Put back as a fresh process has it (tests).
+const engine::ProcessState::Entry kResetsThis{"mediation", [] { BackgroundAds::Reset(); }};
 
 bool BackgroundAds::IsPaused() { return paused; }
 

@@ -15,7 +15,7 @@
 #include "engine/platform/TempFolder.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiPaths.h"
-#include "shared/SharedStateGuard.h"
+#include "support/ProcessStateGuard.h"
 #include "shared/SharedUtils.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ constexpr const char* kCode = "p-SPT4217a-ARNA";
 class ConsentStepTest : public testing::Test {
 protected:
     ConsentStepTest() {
-        shared::SharedUtils::EnableLogs = true;
+        shared::SharedUtils::EnableLogs = true; // after the guard's reset
         engine::DataFolder::setPath(folder.path());
         Preferences::reload();
     }
@@ -95,7 +95,7 @@ protected:
     }
     engine::Engine& engine() { return *m_engine; }
 
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     engine::test::TempFolder folder;
     AW_PrivacyConsent* consent = nullptr;
     int starts = 0;
