@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "OptionChecks.h"
 #include "PlayCommand.h"
 #include "backend/null/NullBackend.h"
 #include "content/Startup.h"
@@ -24,6 +25,19 @@
 
 namespace {
 
+// Every numeric and path option goes through one of these, so all refuse the
+// same things with the same short messages (see OptionChecks.h).
+CLI::Validator numberIn(double min, double max) {
+    return CLI::Validator([=](std::string& v) { return spintops::checkNumber(v, min, max); }, "NUMBER");
+}
+CLI::Validator wholeNumberIn(std::int64_t min, std::int64_t max) {
+    return CLI::Validator([=](std::string& v) { return spintops::checkInteger(v, min, max); }, "INT");
+}
+const CLI::Validator kSeed([](std::string& v) { return spintops::checkSeed(v); }, "SEED");
+const CLI::Validator kFileInExistingFolder([](std::string& v) { return spintops::checkFileInExistingFolder(v); },
+                                           "FILE");
+const CLI::Validator kDataFolder([](std::string& v) { return spintops::checkDataFolder(v); }, "DIR");
+
 struct CommonOptions {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
@@ -31,8 +45,8 @@ struct CommonOptions {
 };
 
 void addCommonOptions(CLI::App& cmd, CommonOptions& opts) {
-    cmd.add_option("--seed", opts.seed, "Seed for every random draw (reproducible runs)");
-    cmd.add_option("--data-dir", opts.dataDir, "Folder for saves and preferences");
+    cmd.add_option("--seed", opts.seed, "Seed for every random draw (reproducible runs)")->check(kSeed);
+    cmd.add_option("--data-dir", opts.dataDir, "Folder for saves and preferences")->check(kDataFolder);
     cmd.add_flag("--log-file", opts.logToFile, "Also write the log to spintops.log in the data folder");
 }
 
@@ -72,8 +86,10 @@ int main(int argc, char** argv) {
     spintops::PlayOptions play;
     CLI::App* playCmd = app.add_subcommand("play", "Play in a window");
     playCmd->add_flag("--fullscreen", play.fullscreen, "Open fullscreen");
-    playCmd->add_option("--frames", play.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
-    playCmd->add_option("--screenshot", play.screenshotPath, "Write the last frame as PNG (needs --frames)");
+    playCmd->add_option("--frames", play.frames, "Run this many frames, then exit")
+        ->check(wholeNumberIn(1, spintops::kMaxFrames));
+    playCmd->add_option("--screenshot", play.screenshotPath, "Write the last frame as PNG into an existing folder (needs --frames)")
+        ->check(kFileInExistingFolder);
     playCmd->add_flag("--autopilot", play.autopilot, "The player's top steers itself");
     addCommonOptions(*playCmd, playOpts);
 
@@ -82,21 +98,24 @@ int main(int argc, char** argv) {
     double seconds = 10;
     CLI::App* run = app.add_subcommand("run", "Run the game from its first scene");
     run->add_flag("--headless", headless, "Run without a window on the virtual clock");
-    run->add_option("--seconds", seconds, "Seconds of game time to run (headless)")->check(CLI::NonNegativeNumber);
+    run->add_option("--seconds", seconds, "Seconds of game time to run (headless)")
+        ->check(numberIn(0, spintops::kMaxGameSeconds));
     addCommonOptions(*run, runOpts);
 
     CommonOptions simOpts;
     content::SimulationOptions sim;
     std::string pilot = "wander";
     CLI::App* simulate = app.add_subcommand("simulate", "Play complete headless matches and report on them");
-    simulate->add_option("--matches", sim.matches, "Number of matches")->check(CLI::PositiveNumber);
+    simulate->add_option("--matches", sim.matches, "Number of matches")
+        ->check(wholeNumberIn(1, spintops::kMaxMatches));
     simulate->add_option("--player", pilot, "How the player's top is steered")->check(CLI::IsMember({"idle", "wander"}));
     simulate->add_option("--max-seconds", sim.maxSeconds, "Game seconds before a match counts as a timeout")
-        ->check(CLI::PositiveNumber);
-    simulate->add_option("--trace", sim.traceFile, "Write the matches' events as JSON lines");
+        ->check(numberIn(0.01, spintops::kMaxGameSeconds));
+    simulate->add_option("--trace", sim.traceFile, "Write the matches' events as JSON lines")
+        ->check(kFileInExistingFolder);
     simulate->add_flag("--json", sim.json, "One JSON object per line");
     simulate->add_option("--jobs", sim.jobs, "Worker processes, each a player with its own save")
-        ->check(CLI::Range(1, 256));
+        ->check(wholeNumberIn(1, 256));
     addCommonOptions(*simulate, simOpts);
 
     std::string saveDir;
@@ -104,9 +123,17 @@ int main(int argc, char** argv) {
     save->require_subcommand(1);
     CLI::App* saveShow = save->add_subcommand("show", "Print the stored progress as JSON");
     CLI::App* saveReset = save->add_subcommand("reset", "Reset the stored progress to a fresh start");
-    for (CLI::App* c : {saveShow, saveReset}) c->add_option("--data-dir", saveDir, "Folder for saves and preferences");
+    for (CLI::App* c : {saveShow, saveReset}) {
+        c->add_option("--data-dir", saveDir, "Folder for saves and preferences")->check(kDataFolder);
+    }
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here too, successfully; a bad command line is status 2.
+        app.exit(e);
+        return e.get_exit_code() == 0 ? 0 : 2;
+    }
 
     if (save->parsed()) {
         if (!saveDir.empty()) engine::DataFolder::setPath(saveDir);
@@ -135,7 +162,7 @@ int main(int argc, char** argv) {
     if (playCmd->parsed()) {
         if (!play.screenshotPath.empty() && play.frames <= 0) {
             std::cerr << "spintops play: --screenshot needs --frames N.\n";
-            return 1;
+            return 2;
         }
         applyCommonOptions(playOpts);
         return spintops::runPlay(play);

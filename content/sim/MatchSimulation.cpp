@@ -1,6 +1,8 @@
 #include "content/sim/MatchSimulation.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -25,7 +27,9 @@
 #include "match/hazard/ExplosionManager.h"
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
+#include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
+#include "shell/save/SaveFileReader.h"
 
 namespace content {
 
@@ -102,6 +106,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
 
     Random::seed(seed);
     shell::GameManager::ResetInstance();
+    const int failedSavesBefore = shell::PFM_SaveSystem::FailedSaves();
     // Both listen to the engine's objects, so they outlive the engine.
     std::unique_ptr<MatchTrace> events;
     MatchWatch watch{r, 0, {}};
@@ -135,9 +140,17 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     r.playerKills = shell::GameManager::Instance()->Score;
     if (finished) r.result = resultShown() == Shown::Win ? "win" : "loss";
     if (shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get()) r.reward = level->rewardAmount;
-    if (const shell::SaveData* save = shell::SaveData::Instance.get()) {
-        r.savedLevel = save->Level;
-        r.savedCoins = save->Coins;
+    // What the disk holds, not what memory does: a failed save must not pass for a stored one.
+    shell::SaveData stored;
+    if (shell::ReadSaveFile(shell::PFM_SaveSystem::SavePath(), shell::SaveFormat::Scrambled, stored).status ==
+        shell::StoredSave::Status::Loaded) {
+        r.saved = true;
+        r.savedLevel = stored.Level;
+        r.savedCoins = stored.Coins;
+    }
+    if (shell::PFM_SaveSystem::FailedSaves() != failedSavesBefore) {
+        r.saveError = shell::PFM_SaveSystem::LastSaveError();
+        if (r.saveError.empty()) r.saveError = "a save failed";
     }
 
     // A lost level leaves bots fighting behind the dialogue, which slows the
@@ -167,14 +180,15 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
 
 int runSimulation(const SimulationOptions& options, std::ostream& out) {
     std::vector<MatchResult> results;
+    bool ok = true;
     if (options.jobs > 1) {
-        if (!runInWorkers(options, out, results)) return 1;
+        ok = runInWorkers(options, out, results);
     } else {
         std::ofstream traceFile;
         if (!options.traceFile.empty()) {
             traceFile.open(options.traceFile);
             if (!traceFile) {
-                Log::error("Trace file " + options.traceFile + " couldn't be opened");
+                Log::error("Trace file " + options.traceFile + " couldn't be opened: " + std::strerror(errno));
                 return 1;
             }
         }
@@ -182,10 +196,39 @@ int runSimulation(const SimulationOptions& options, std::ostream& out) {
             MatchResult r = runMatch(i, options.seed + std::uint64_t(i), options, traceFile.is_open() ? &traceFile : nullptr);
             out << (options.json ? summaryJson(r) : summaryLine(r)) << '\n' << std::flush;
             results.push_back(std::move(r));
+            if (traceFile.is_open() && !traceFile.flush()) {
+                Log::error("Trace file " + options.traceFile + " couldn't be written: " + std::strerror(errno) +
+                           "; the rest of the run is not traced");
+                traceFile.close();
+                ok = false;
+            }
+        }
+        if (traceFile.is_open()) {
+            traceFile.close();
+            if (traceFile.fail()) {
+                Log::error("Trace file " + options.traceFile + " couldn't be written: " + std::strerror(errno));
+                ok = false;
+            }
         }
     }
     out << aggregateLine(results, kSpawnPoints, options.json) << '\n';
-    return 0;
+    int unsaved = 0;
+    const MatchResult* firstUnsaved = nullptr;
+    for (const MatchResult& r : results) {
+        if (r.saveError.empty()) continue;
+        if (unsaved++ == 0) firstUnsaved = &r;
+    }
+    if (firstUnsaved) {
+        Log::error(std::to_string(unsaved) + " of " + std::to_string(results.size()) +
+                   " levels were not saved (first: match " + std::to_string(firstUnsaved->match) + ", " +
+                   firstUnsaved->saveError + ")");
+        ok = false;
+    }
+    if (!out.flush()) {
+        Log::error(std::string("The summaries couldn't be written: ") + std::strerror(errno));
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }
 
 } // namespace content

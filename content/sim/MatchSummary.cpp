@@ -38,8 +38,13 @@ std::string summaryLine(const MatchResult& r) {
             s << " (" << r.winner << " won after " << fixed(r.matchDuration) << " s)";
     }
     s << "; player place " << r.playerPlace << ", " << r.playerKills << (r.playerKills == 1 ? " kill" : " kills")
-      << ", " << r.eliminations.size() << " eliminations; reward " << r.reward << " coins, saved level "
-      << r.savedLevel << ", " << r.savedCoins << " coins";
+      << ", " << r.eliminations.size() << " eliminations; reward " << r.reward << " coins, ";
+    if (r.saved) {
+        s << "saved level " << r.savedLevel << ", " << r.savedCoins << " coins";
+    } else {
+        s << "no save file";
+    }
+    if (!r.saveError.empty()) s << " (NOT SAVED: " << r.saveError << ")";
     return s.str();
 }
 
@@ -57,8 +62,9 @@ std::string summaryJson(const MatchResult& r) {
     j["player_place"] = r.playerPlace;
     j["player_kills"] = r.playerKills;
     j["reward"] = r.reward;
-    j["saved_level"] = r.savedLevel;
-    j["saved_coins"] = r.savedCoins;
+    j["saved_level"] = r.saved ? nlohmann::ordered_json(r.savedLevel) : nlohmann::ordered_json(nullptr);
+    j["saved_coins"] = r.saved ? nlohmann::ordered_json(r.savedCoins) : nlohmann::ordered_json(nullptr);
+    if (!r.saveError.empty()) j["save_error"] = r.saveError;
     auto& list = j["eliminations"] = nlohmann::ordered_json::array();
     for (const auto& e : r.eliminations) {
         nlohmann::ordered_json item;
@@ -127,8 +133,12 @@ std::optional<MatchResult> summaryFromJson(const std::string& line) {
         r.playerPlace = j.at("player_place").get<int>();
         r.playerKills = j.at("player_kills").get<int>();
         r.reward = j.at("reward").get<int>();
-        r.savedLevel = j.at("saved_level").get<int>();
-        r.savedCoins = j.at("saved_coins").get<int>();
+        r.saved = !j.at("saved_level").is_null();
+        if (r.saved) {
+            r.savedLevel = j.at("saved_level").get<int>();
+            r.savedCoins = j.at("saved_coins").get<int>();
+        }
+        r.saveError = j.value("save_error", std::string());
         for (const auto& e : j.at("eliminations"))
             r.eliminations.push_back({e.at("t").get<double>(), e.at("killed").get<std::string>(), e.at("attacker").get<std::string>()});
         for (const auto& t : j.at("blasts")) r.blasts.push_back(t.get<double>());

@@ -28,8 +28,10 @@ struct MatchResult {
     int playerKills = 0;
     int winnerSpawn = -1;     // spawn index of the winner, -1 without one
     int reward = 0;           // coins the level paid
-    int savedLevel = 0;       // the save record once the level is over
+    bool saved = false;       // a readable save file held the two values below once the level was over
+    int savedLevel = 0;       // as read back from that file, not from memory
     int savedCoins = 0;
+    std::string saveError;    // why a save of the level failed; empty when every one was stored
     std::vector<Elimination> eliminations;
     std::vector<double> blasts; // game times of the hazard's blasts
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "shell/save/SaveData.h"
@@ -31,7 +33,11 @@ struct Worker {
     std::string pending; // a partial line
 };
 
-std::string tracePart(const std::string& trace, int worker) { return trace + ".player-" + std::to_string(worker); }
+// In the worker's own folder: the trace may be a device (/dev/full) or sit
+// in a folder where nothing else should appear.
+std::string tracePart(const std::filesystem::path& dataRoot, int worker) {
+    return (dataRoot / ("player-" + std::to_string(worker)) / "trace-part.jsonl").string();
+}
 
 bool writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -44,31 +50,60 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// A worker's folder that is a link out of the data folder would send its
+// saves elsewhere: it is moved aside (the link itself) and a real folder made.
+bool playerFolderInside(const std::filesystem::path& home, const std::filesystem::path& dataRoot) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(home, ec))) return true;
+    const fs::path resolved = fs::weakly_canonical(home, ec);
+    const fs::path root = fs::weakly_canonical(dataRoot, ec);
+    const auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    if (rootEnd == root.end() && resolved != root) return true;
+    Log::warning("Simulation: " + home.string() + " links out of the data folder (to " + resolved.string() +
+                 "); it is not used");
+    if (const auto aside = engine::Files::keepAside(home, ".corrupt")) {
+        Log::warning("Simulation: the link was kept as " + aside->string());
+        return true;
+    }
+    return false;
+}
+
 // The worker's whole life; never returns.
 [[noreturn]] void workerMain(int worker, const SimulationOptions& options, const std::filesystem::path& dataRoot, int fd) {
-    engine::DataFolder::setPath(dataRoot / ("player-" + std::to_string(worker)));
+    const std::filesystem::path home = dataRoot / ("player-" + std::to_string(worker));
+    if (!playerFolderInside(home, dataRoot)) {
+        Log::error("Simulation worker " + std::to_string(worker) + " has no folder of its own to save in");
+        ::_exit(1);
+    }
+    engine::DataFolder::setPath(home);
     // Whatever the parent had loaded belongs to its own folder.
     engine::Preferences::reload();
     shell::SaveData::Instance.reset();
     std::ofstream trace;
-    if (!options.traceFile.empty()) trace.open(tracePart(options.traceFile, worker));
+    if (!options.traceFile.empty() && engine::DataFolder::ensureExists()) trace.open(tracePart(dataRoot, worker));
     bool ok = options.traceFile.empty() || trace.is_open();
     for (int i = worker; ok && i < options.matches; i += options.jobs) {
         MatchResult r = runMatch(i, options.seed + std::uint64_t(i), options, trace.is_open() ? &trace : nullptr);
         r.player = worker;
         ok = writeAll(fd, summaryJson(r) + "\n");
+        if (trace.is_open() && !trace.flush()) ok = false;
     }
-    trace.close();
+    if (trace.is_open()) trace.close();
+    if (!options.traceFile.empty() && trace.fail()) {
+        Log::error("Trace part " + tracePart(dataRoot, worker) + " couldn't be written: " + std::strerror(errno));
+        ok = false;
+    }
     ::close(fd);
     std::cerr.flush();
     ::_exit(ok ? 0 : 1);
 }
 
 // Concatenates the workers' trace parts, match by match, into the trace file.
-bool mergeTraces(const SimulationOptions& options) {
+bool mergeTraces(const SimulationOptions& options, const std::filesystem::path& dataRoot) {
     std::map<int, std::string> byMatch;
     for (int w = 0; w < options.jobs; ++w) {
-        const std::string part = tracePart(options.traceFile, w);
+        const std::string part = tracePart(dataRoot, w);
         std::ifstream in(part);
         for (std::string line; std::getline(in, line);) {
             // Every line starts with {"match":N,...
@@ -81,9 +116,9 @@ bool mergeTraces(const SimulationOptions& options) {
     }
     std::ofstream out(options.traceFile, std::ios::trunc);
     for (const auto& [match, lines] : byMatch) out << lines;
-    out.flush();
-    if (!out) Log::error("Trace file " + options.traceFile + " couldn't be written");
-    return bool(out);
+    out.close();
+    if (out.fail()) Log::error("Trace file " + options.traceFile + " couldn't be written: " + std::strerror(errno));
+    return !out.fail();
 }
 
 } // namespace
@@ -178,7 +213,7 @@ bool runInWorkers(const SimulationOptions& options, std::ostream& out, std::vect
     }
     for (auto& [match, r] : done) results.push_back(std::move(r));
     if (int(results.size()) != options.matches) ok = false;
-    if (!options.traceFile.empty() && !mergeTraces(options)) ok = false;
+    if (!options.traceFile.empty() && !mergeTraces(options, dataRoot)) ok = false;
     return ok;
 }
 

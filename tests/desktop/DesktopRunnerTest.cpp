@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(DesktopRunnerTest, ScreenshotModeWritesTheLastFrameAndLeavesPreferencesAlone) {
-    const std::string shot = (dir / "shots" / "frame.png").string();
+    const std::string shot = (dir / "frame.png").string();
     const int status = runDesktop(gameOptions(90, shot));
     if (status == 2) GTEST_SKIP() << "no display or OpenGL 3.3 context here";
     ASSERT_EQ(status, 0);

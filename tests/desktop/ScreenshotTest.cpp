@@ -48,9 +48,9 @@ TEST(ScreenshotTest, FlippingReversesTheRowsAndKeepsEachRowIntact) {
     EXPECT_EQ(shortBuffer[0], 9);
 }
 
-TEST(ScreenshotTest, APngRoundTripsIntoAFolderThatDidNotExist) {
+TEST(ScreenshotTest, APngRoundTrips) {
     const auto dir = desktoptest::freshDataFolder("ScreenshotTest");
-    const std::string path = (dir / "captures" / "deep" / "shot.png").string();
+    const std::string path = (dir / "shot.png").string();
     const Image image = rowsImage(5, 4);
     ASSERT_TRUE(writePng(path, image));
 
@@ -74,6 +74,8 @@ TEST(ScreenshotTest, NothingToWriteOrNowhereToWriteItFails) {
 
     std::ofstream(dir / "file") << "not a folder";
     EXPECT_FALSE(writePng((dir / "file" / "shot.png").string(), rowsImage(2, 2)));
+    EXPECT_FALSE(writePng((dir / "missing" / "deep" / "shot.png").string(), rowsImage(2, 2)));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing")) << "no folder is made for it";
 }
 
 } // namespace

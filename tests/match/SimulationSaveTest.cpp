@@ -11,8 +11,11 @@
 #include "content/sim/MatchSimulation.h"
 #include "match/SimulationFixture.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
+#include "shell/settings/PFMSettings.h"
+#include "shared/SharedUtils.h"
 
 namespace {
 
@@ -75,6 +78,42 @@ TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     ASSERT_TRUE(bytes && shell::PFM_SaveSystem::ReadStoredText(*bytes, stored));
     EXPECT_EQ(stored.Level, level);
     EXPECT_EQ(stored.Coins, coins);
+}
+
+// Every save of the run refused, as on a full disk or a read-only folder
+// (injected: chmod is no obstacle to root): the run fails, says why, and
+// reports what the disk really holds, which is the save from before the run.
+TEST_F(SimulationSaveTest, ARunWhoseSavesFailExitsNonZeroAndReportsTheStoredProgress) {
+    shared::SharedUtils::ProjectID = shell::PFMSettings::Instance().ProjectID; // the key the game saves under
+    shell::SaveData::Instance = std::make_shared<shell::SaveData>();
+    shell::SaveData::Instance->Level = 3;
+    shell::SaveData::Instance->Coins = 700;
+    ASSERT_TRUE(shell::PFM_SaveSystem::SaveProgress());
+    const std::string before = engine::Files::readAllText(shell::PFM_SaveSystem::SavePath()).value();
+    shell::SaveData::Instance.reset();
+
+    content::SimulationOptions options;
+    options.matches = 2;
+    options.seed = 5;
+    options.json = true;
+    std::ostringstream out;
+    engine::LogCapture log;
+    engine::Files::setCrashHook([](engine::WriteStep step) { return step == engine::WriteStep::AfterTempWrite; });
+    const int status = content::runSimulation(options, out);
+    engine::Files::setCrashHook({});
+
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(log.contains("2 of 2 levels were not saved"));
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json l = nlohmann::json::parse(line);
+        if (l.value("aggregate", false)) continue;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(l.at("saved_level"), 3) << "what the disk holds";
+        EXPECT_EQ(l.at("saved_coins"), 700);
+        EXPECT_EQ(l.at("save_error"), "simulated crash after writing the temporary file");
+    }
+    EXPECT_EQ(engine::Files::readAllText(shell::PFM_SaveSystem::SavePath()), before) << "the previous save is intact";
 }
 
 } // namespace

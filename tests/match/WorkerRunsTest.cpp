@@ -73,7 +73,18 @@ TEST_F(WorkerRunsTest, WorkersPlayTheSameMatchesAsOnePlayerEachOnItsOwnSave) {
     }
     EXPECT_GT(lines, 0);
     EXPECT_EQ(lastMatch, 4);
-    EXPECT_FALSE(std::filesystem::exists(trace + ".player-0")) << "the parts are merged away";
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "player-0" / "trace-part.jsonl")) << "the parts are merged away";
+}
+
+TEST_F(WorkerRunsTest, APlayerFolderLinkedOutOfTheDataFolderIsSetAsideNotWrittenThrough) {
+    namespace fs = std::filesystem;
+    engine::test::TempFolder outside;
+    fs::create_symlink(outside.path(), folder.path() / "player-0");
+    ASSERT_EQ(run(2).size(), 6u);
+    EXPECT_TRUE(fs::is_empty(outside.path())) << "nothing written through the link";
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "player-0.corrupt")) << "the link itself is kept";
+    EXPECT_FALSE(fs::is_symlink(folder.path() / "player-0"));
+    EXPECT_TRUE(fs::exists(folder.path() / "player-0" / "SaveData.sav"));
 }
 
 TEST_F(WorkerRunsTest, SummariesReadBackExactly) {

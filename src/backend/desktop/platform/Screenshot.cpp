@@ -40,9 +40,13 @@ bool writePng(const std::string& path, const Image& image) {
         engine::Log::error("Screenshot: there is no image to write to " + path);
         return false;
     }
+    // Only into a folder that exists: a mistyped path must not leave new folders behind.
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+        engine::Log::error("Screenshot: the folder " + parent.string() + " does not exist; nothing was written");
+        return false;
+    }
     if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
         engine::Log::error("Screenshot: could not write " + path);
         return false;

@@ -1,0 +1,68 @@
+# Bad command lines: each row is "<expected exit status>|<arguments...>".
+# A refused line exits 2 with a short message and leaves nothing behind; a
+# run that cannot write its output exits 1 and says why.
+#   cmake -DSPINTOPS=<binary> -DWORK=<scratch folder> -P CommandLineTable.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/a-file" "x")
+string(REPEAT "9" 310 huge)
+
+set(rows
+  "2|run|--headless|--seconds|nan"
+  "2|run|--headless|--seconds|-nan"
+  "2|run|--headless|--seconds|inf"
+  "2|run|--headless|--seconds|-1"
+  "2|run|--headless|--seconds|1e308"
+  "2|run|--headless|--seconds|${huge}"
+  "2|run|--headless|--seconds|0x10"
+  "2|run|--headless|--seconds|"
+  "2|run|--headless|--seed|-1"
+  "2|run|--headless|--seed|18446744073709551616"
+  "2|run|--headless|--seed|${huge}"
+  "2|run|--headless|--seed|1.5"
+  "2|run|--headless|--seed|1e3"
+  "2|run|--headless|--data-dir|${WORK}/a-file"
+  "2|simulate|--max-seconds|nan"
+  "2|simulate|--max-seconds|0"
+  "2|simulate|--max-seconds|1e308"
+  "2|simulate|--matches|0"
+  "2|simulate|--matches|1.5"
+  "2|simulate|--matches|99999999999"
+  "2|simulate|--jobs|0"
+  "2|simulate|--jobs|257"
+  "2|simulate|--trace|${WORK}/missing/trace.jsonl"
+  "2|play|--frames|0"
+  "2|play|--frames|nan"
+  "2|play|--frames|10|--screenshot|${WORK}/missing/deep/shot.png"
+  "2|play|--screenshot|${WORK}/shot.png"
+  "2|save|show|--data-dir|${WORK}/a-file"
+  "2|save|reset|--data-dir|${WORK}/a-file"
+  "2|save"
+  "2|run|--no-such-option"
+  "2"
+  "0|run|--headless|--seconds|0|--seed|18446744073709551615|--data-dir|${WORK}/data"
+  "0|--help"
+  "1|simulate|--matches|1|--seed|3|--max-seconds|5|--trace|/dev/full"
+  "1|simulate|--matches|2|--jobs|2|--seed|3|--max-seconds|5|--trace|/dev/full"
+)
+
+set(failures "")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" args "${row}")
+  list(POP_FRONT args expected)
+  execute_process(COMMAND ${SPINTOPS} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  string(LENGTH "${err}" errLength)
+  if(NOT rc STREQUAL expected)
+    string(APPEND failures "  [${row}] exit ${rc}, expected ${expected}: ${err}\n")
+  elseif(expected STREQUAL "2" AND (errLength EQUAL 0 OR errLength GREATER 300))
+    string(APPEND failures "  [${row}] message of ${errLength} characters: ${err}\n")
+  elseif(expected STREQUAL "1" AND NOT err MATCHES "couldn't be written: No space left on device")
+    string(APPEND failures "  [${row}] does not say why it failed: ${err}\n")
+  endif()
+endforeach()
+if(EXISTS "${WORK}/missing")
+  string(APPEND failures "  a refused path was created: ${WORK}/missing\n")
+endif()
+if(failures)
+  message(FATAL_ERROR "Command lines not handled as expected:\n${failures}")
+endif()
