@@ -6,6 +6,7 @@
 #include "content/templates/TopTemplates.h"
 #include "engine/Engine.h"
 #include "mediation/settings/AWSettingsLink.h"
+#include "shell/bootstrap/ProjectRecordStep.h"
 #include "shell/settings/ShellSettingsLink.h"
 
 namespace content {
@@ -20,7 +21,9 @@ void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene(sceneName(Scenes::GamePlay), buildGamePlayScene);
 }
 
-void plugStartupSteps(shell::StartupSequence&) {}
+void plugStartupSteps(shell::StartupSequence& startup) {
+    startup.plug(shell::StartupStep::ProjectRecord, shell::ProjectRecordStep());
+}
 
 void startGame(engine::Engine& engine, shell::StartupSequence& startup, Scenes firstScreen) {
     startGame(engine, startup, sceneName(firstScreen));

@@ -19,8 +19,9 @@ namespace content {
 // Registration only: nothing here loads, reads or starts anything.
 void registerScenes(engine::SceneManager& scenes);
 
-// The game's bodies of the start-up steps the shell leaves to it (consent,
-// project record, mediation start); none yet, so they complete at once.
+// The game's bodies of the start-up steps the shell leaves to it: the project
+// record (the shell's bootstrap); consent and mediation start have none yet,
+// so they complete at once.
 void plugStartupSteps(shell::StartupSequence& startup);
 
 // Registers the scenes, plugs the game's steps and runs `startup`; the first

@@ -5,9 +5,15 @@
 namespace shared {
 
 engine::Event<> AdMediation::OnRewardedVideoCompleteEvent;
+engine::Event<> AdMediation::OnAppOpenLoadFailedEvent;
+engine::Event<> AdMediation::OnAppOpenClosedEvent;
 
 // Put back as a fresh process has it (tests).
-const engine::ProcessState::Entry kResetsThis{"shared", [] { AdMediation::OnRewardedVideoCompleteEvent.removeAll(); }};
+const engine::ProcessState::Entry kResetsThis{"shared", [] {
+    AdMediation::OnRewardedVideoCompleteEvent.removeAll();
+    AdMediation::OnAppOpenLoadFailedEvent.removeAll();
+    AdMediation::OnAppOpenClosedEvent.removeAll();
+}};
 
 namespace {
 AdMediation* registered = nullptr;

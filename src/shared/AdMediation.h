@@ -44,6 +44,10 @@ public:
     // Static like the facade's own events, so a listener can subscribe
     // whether or not the kit is running; listeners must remove themselves.
     static engine::Event<> OnRewardedVideoCompleteEvent;
+    // The launch app-open ad failed to load, or was closed: either way the
+    // start-up ad sequence is over. Static for the same reason.
+    static engine::Event<> OnAppOpenLoadFailedEvent;
+    static engine::Event<> OnAppOpenClosedEvent;
 
     // The registered facade; null is the normal state while the kit is absent.
     static AdMediation* Instance();

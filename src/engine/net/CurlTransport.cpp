@@ -158,6 +158,16 @@ void CurlTransport::poll() {
     auto* multi = static_cast<CURLM*>(m_multi);
     int running = 0;
     curl_multi_perform(multi, &running);
+    drainFinished();
+    if (m_waitMs > 0 && !m_easies.empty()) {
+        curl_multi_poll(multi, nullptr, 0, m_waitMs, nullptr);
+        curl_multi_perform(multi, &running);
+        drainFinished();
+    }
+}
+
+void CurlTransport::drainFinished() {
+    auto* multi = static_cast<CURLM*>(m_multi);
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;

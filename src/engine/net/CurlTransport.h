@@ -19,8 +19,16 @@ public:
     void cancel(TransferId id) override;
     void poll() override;
 
+    // Lets each poll wait up to this long for the network while transfers
+    // run (0: never wait). Under a virtual clock nothing else takes real
+    // time, so without it a headless run could finish long before an answer
+    // from a local service arrives.
+    void setActivityWait(int milliseconds) { m_waitMs = milliseconds; }
+
 private:
     struct Easy;
+    void drainFinished();
+    int m_waitMs = 0;
     void* m_multi = nullptr;
     std::unordered_map<TransferId, std::unique_ptr<Easy>> m_easies;
     // Transfers that could not even start; reported at the next poll.

@@ -17,6 +17,9 @@ namespace {
 
 // The address, without its query: a query may carry something its owner
 // would rather not see in a log.
+// A few milliseconds per frame at most, and only while transfers run.
+constexpr int kVirtualClockWaitMs = 5;
+
 std::string shownUrl(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 std::string refusal(const HttpRequest& r) {
@@ -156,7 +159,11 @@ void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
 }
 
 HttpTransport& HttpClient::transport() {
-    if (!m_transport) m_transport = std::make_unique<CurlTransport>();
+    if (!m_transport) {
+        auto curl = std::make_unique<CurlTransport>();
+        if (Engine* engine = Engine::tryGet(); engine && engine->clock().isVirtual()) curl->setActivityWait(kVirtualClockWaitMs);
+        m_transport = std::move(curl);
+    }
     return *m_transport;
 }
 
