@@ -14,10 +14,11 @@
 #include "engine/net/ScriptedTransport.h"
 #include "engine/platform/Log.h"
 #include "shared/MediationStart.h"
-#include "shared/SharedStateGuard.h"
+#include "shared/ServiceSettings.h"
 #include "shared/SharedUtils.h"
 #include "shell/bootstrap/PFM_Initializer.h"
 #include "shell/settings/PFMSettings.h"
+#include "support/ProcessStateGuard.h"
 
 namespace boottest {
 
@@ -55,7 +56,7 @@ inline std::string recordJson(const std::string& placements = R"([
 
 class BootstrapFixture : public enginetest::EngineFixture {
 protected:
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     engine::LogCapture capture;
     FakeKit kit;
     engine::ScriptedTransport& service = engine::HttpClient::get().useTransport(std::make_unique<engine::ScriptedTransport>());
@@ -75,7 +76,6 @@ protected:
         s->AdPlacement = {{true, shared::PlacementNames::LevelFailed, shared::Networks::ADMOB}};
         shell::PFMSettings::ReplaceInstance(std::move(s));
     }
-    ~BootstrapFixture() override { shell::PFMSettings::ReplaceInstance(nullptr); }
 
     shell::PFM_Initializer& addBootstrap(const char* name = "Bootstrap") {
         return *engine::createObject(name)->addComponent<shell::PFM_Initializer>();

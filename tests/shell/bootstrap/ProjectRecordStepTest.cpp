@@ -6,8 +6,6 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/TempFolder.h"
 #include "shell/bootstrap/ProjectRecordStep.h"
-#include "shell/core/GameManager.h"
-#include "shell/save/SaveData.h"
 
 namespace {
 
@@ -18,15 +16,8 @@ using shell::StartupStep;
 
 class ProjectRecordStepTest : public BootstrapFixture {
 protected:
-    ProjectRecordStepTest() {
-        engine::DataFolder::setPath(folder.path());
-        shell::SaveData::Instance.reset();
-    }
-    ~ProjectRecordStepTest() override {
-        shell::SaveData::Instance.reset();
-        shell::GameManager::ResetInstance();
-        engine::DataFolder::setPath({});
-    }
+    ProjectRecordStepTest() { engine::DataFolder::setPath(folder.path()); }
+    ~ProjectRecordStepTest() override { engine::DataFolder::setPath({}); }
     engine::test::TempFolder folder;
     shell::StartupSequence startup;
 };
