@@ -104,7 +104,8 @@ public:
     Annotations annotations() const {
         Annotations a;
         a.userId = state.userId;
-        a.clientTs = now() + clockOffset;
+        // Device time; the server's offset is added when the event is sent.
+        a.clientTs = now();
         a.osVersion = RuntimeOsVersion();
         a.platform = RuntimePlatformName();
         a.sessionId = sessionId;
@@ -166,9 +167,14 @@ public:
         if (!queue || queue->size() == 0) return;
         const AnalyticsSettings& s = AnalyticsSettings::Get();
         const std::vector<std::string> batch = queue->front(s.BatchEvents, s.BatchBytes);
-        std::string json = "[";
-        for (std::size_t i = 0; i < batch.size(); ++i) json += (i ? "," : "") + batch[i];
-        json += "]";
+        nlohmann::json events = nlohmann::json::array();
+        for (const std::string& line : batch) {
+            nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+            if (auto ts = e.find("client_ts"); ts != e.end() && ts->is_number_integer())
+                *ts = ts->get<std::int64_t>() + clockOffset;
+            events.push_back(std::move(e));
+        }
+        const std::string json = events.dump();
         inFlight = engine::HttpClient::get().send(post("events", json));
         sending = Sending::Events;
         sendingCount = batch.size();

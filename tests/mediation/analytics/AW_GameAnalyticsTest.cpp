@@ -1,0 +1,196 @@
+#include "mediation/analytics/AW_GameAnalytics.h"
+#include "mediation/analytics/AsciiLower.h"
+#include "mediation/settings/AWSettings.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/TempFolder.h"
+#include "sdk/analytics/GameAnalytics.h"
+#include "shared/SharedUtils.h"
+#include "support/ProcessStateGuard.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mediation {
+namespace {
+
+// Launches on one device. Without analytics keys the SDK keeps every event
+// in its on-disk queue, which is what these tests read.
+class AW_GameAnalyticsTest : public testing::Test {
+protected:
+    AW_GameAnalyticsTest() {
+        engine::DataFolder::setPath(folder.path());
+        engine::Preferences::reload();
+    }
+    ~AW_GameAnalyticsTest() override {
+        m_engine.reset();
+        engine::DataFolder::setPath({});
+    }
+
+    AW_GameAnalytics& launch() {
+        m_engine.reset();
+        engine::Preferences::reload();
+        shared::SharedUtils::EnableLogs = true;
+        AWSettings::SetInstance(std::make_unique<AWSettings>());
+        m_engine = std::make_unique<engine::Engine>(std::make_unique<engine::VirtualClock>(1.0 / 60.0));
+        engine::SceneObject* facade = engine::createObject("Adwick");
+        engine::dontDestroyOnLoad(facade);
+        auto* analytics = facade->addComponent<AW_GameAnalytics>();
+        analytics->Initialize();
+        return *analytics;
+    }
+
+    // The design and progression ids queued so far, in order ("user" for a session start).
+    std::vector<std::string> queuedIds() const {
+        std::vector<std::string> out;
+        const std::string text = engine::Files::readAllText(folder / "analytics/events.jsonl").value_or("");
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            const auto e = nlohmann::json::parse(text.substr(start, end - start));
+            out.push_back(e.contains("event_id") ? e["event_id"].get<std::string>() : e["category"].get<std::string>());
+        }
+        return out;
+    }
+    std::vector<std::string> queuedSince(std::size_t from) const {
+        const auto all = queuedIds();
+        return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
+    }
+    static std::vector<std::string> kitLines(const engine::LogCapture& capture) {
+        std::vector<std::string> out;
+        for (const auto& e : capture.entries())
+            if (e.text.rfind("Adwick: GameAnalytics", 0) == 0 || e.text == "Adwick: Initializing GameAnalytics")
+                out.push_back(e.text);
+        return out;
+    }
+
+    testsupport::ProcessStateGuard guard;
+    engine::test::TempFolder folder;
+
+private:
+    std::unique_ptr<engine::Engine> m_engine;
+};
+
+TEST_F(AW_GameAnalyticsTest, FirstOpenOncePerDeviceThenAppStartEveryLaunch) {
+    engine::LogCapture capture;
+    launch();
+    EXPECT_NE(engine::findObject("GameAnalytics"), nullptr);
+    EXPECT_NE(engine::findObject("GameAnalytics")->getComponent<sdk::analytics::GameAnalyticsComponent>(), nullptr);
+    EXPECT_EQ(queuedIds(), (std::vector<std::string>{"user", "first_open", "app_start"}));
+    EXPECT_EQ(kitLines(capture), (std::vector<std::string>{
+                                     "Adwick: Initializing GameAnalytics",
+                                     "Adwick: GameAnalytics: Design Event -> Event Name : first_open",
+                                     "Adwick: GameAnalytics: Design Event -> Event Name : app_start",
+                                 }));
+    EXPECT_NE(engine::Files::readAllText(engine::Preferences::filePath()).value_or("").find("\"first_open\": 1"),
+              std::string::npos)
+        << "saved at once";
+
+    launch();
+    EXPECT_EQ(queuedIds(), (std::vector<std::string>{"user", "first_open", "app_start", "user", "app_start"}));
+}
+
+TEST_F(AW_GameAnalyticsTest, ProgressionEvents) {
+    AW_GameAnalytics& ga = launch();
+    const std::size_t before = queuedIds().size();
+    engine::LogCapture capture;
+    ga.ProgressionStart("level", 3);
+    ga.ProgressionComplete("level", 3);
+    ga.ProgressionFail("level", 4);
+    ga.GenericProgressionStart("tutorial");
+    ga.GenericProgressionComplete("tutorial");
+    ga.GenericProgressionFail("tutorial");
+    EXPECT_EQ(queuedSince(before), (std::vector<std::string>{"Start:level", "Complete:level:3", "Fail:level:4",
+                                                             "tutorial", "tutorial", "tutorial"}));
+    EXPECT_EQ(kitLines(capture), (std::vector<std::string>{
+                                     "Adwick: GameAnalytics: Progression Event -> Event Name : level | Value : 3",
+                                     "Adwick: GameAnalytics: Progression Event -> Event Name : level | Value : 3",
+                                     "Adwick: GameAnalytics: Progression Event -> Event Name : level | Value : 4",
+                                     "Adwick: GameAnalytics: Progression Start Event -> Event Name : tutorial",
+                                     "Adwick: GameAnalytics: Progression Complete Event -> Event Name : tutorial",
+                                     "Adwick: GameAnalytics: Progression Fail Event -> Event Name : tutorial",
+                                 }));
+    const std::string text = engine::Files::readAllText(folder / "analytics/events.jsonl").value_or("");
+    EXPECT_NE(text.find("\"score\":3"), std::string::npos) << "the start carries the index as its score";
+}
+
+TEST_F(AW_GameAnalyticsTest, ResourceEvents) {
+    AW_GameAnalytics& ga = launch();
+    const std::size_t before = queuedIds().size();
+    engine::LogCapture capture;
+    ga.ResourceAddedEvent("coins", 50, "reward", "levelcomplete");
+    ga.ResourceSpentEvent("coins", 2.5f, "skin", "red_top");
+    EXPECT_EQ(queuedSince(before),
+              (std::vector<std::string>{"Source:coins:reward:levelcomplete", "Sink:coins:skin:red_top"}));
+    EXPECT_EQ(kitLines(capture),
+              (std::vector<std::string>{
+                  "Adwick: GameAnalytics: Resource Event -> Currency : coins | Amount : 50 | Resource Type : reward | "
+                  "Item Id : levelcomplete",
+                  "Adwick: GameAnalytics: Resource Event -> Currency : coins | Amount : 2.5 | Resource Type : skin | "
+                  "Item Id : red_top",
+              }));
+}
+
+TEST_F(AW_GameAnalyticsTest, AdEventsByFormatAndType) {
+    AW_GameAnalytics& ga = launch();
+    struct Case {
+        void (AW_GameAnalytics::*op)(std::string_view, std::string_view);
+        const char* type;
+        const char* placement;
+        std::vector<std::string> ids;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&AW_GameAnalytics::BannerEvent, "show", "mainmenu", {"banner_show", "banner_show_mainmenu"},
+         "Ad Show Event -> Ad Network : mediation | Ad Type : Banner | Ad Placement : mainmenu"},
+        {&AW_GameAnalytics::BannerEvent, "fail", "mainmenu", {"banner_fail_mainmenu"},
+         "Ad FailedShow Event -> Ad Network : mediation | Ad Type : Banner | Ad Placement : mainmenu"},
+        {&AW_GameAnalytics::MRECEvent, "click", "pausescreen", {"mrec_click_pausescreen"},
+         "Ad Loaded Event -> Ad Network : \"mediation\" | Ad Type : MREC | Ad Placement : pausescreen"},
+        {&AW_GameAnalytics::AppOpenEvent, "show", "background", {"appopen_show", "appopen_show_background"},
+         "Ad Show Event -> Ad Network : mediation | Ad Type : AppOpen | Ad Placement : background"},
+        {&AW_GameAnalytics::InterstitialEvent, "fail", "levelcomplete", {"interstitial_fail_levelcomplete"},
+         "Ad FailedShow Event -> Ad Network : mediation | Ad Type : Interstitial | Ad Placement : levelcomplete"},
+        {&AW_GameAnalytics::RewardedVideoEvent, "show", "freecoins",
+         {"rewardedvideo_show", "rewardedvideo_show_freecoins"},
+         "Ad Show Event -> Ad Network : mediation | Ad Type : RewardedVideo | Ad Placement : freecoins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::size_t before = queuedIds().size();
+        engine::LogCapture capture;
+        (ga.*c.op)(c.type, c.placement);
+        EXPECT_EQ(queuedSince(before), c.ids);
+        EXPECT_EQ(kitLines(capture), std::vector<std::string>{std::string("Adwick: GameAnalytics: ") + c.line});
+    }
+
+    const std::size_t before = queuedIds().size();
+    engine::LogCapture capture;
+    ga.VeltoAdDisplayed("Tiny Racers");
+    ga.VeltoAdClicked("Tiny Racers");
+    EXPECT_EQ(queuedSince(before), (std::vector<std::string>{"ads", "ads"}));
+    EXPECT_EQ(kitLines(capture), (std::vector<std::string>{"Adwick: GameAnalytics: VeltoAds Event -> App Name : Tiny Racers",
+                                                           "Adwick: GameAnalytics: VeltoAds Event -> App Name : Tiny Racers"}));
+    const std::string text = engine::Files::readAllText(folder / "analytics/events.jsonl").value_or("");
+    EXPECT_NE(text.find(R"("ad_action":"show","ad_placement":"Tiny Racers","ad_sdk_name":"VeltoAd","ad_type":"video")"),
+              std::string::npos);
+    EXPECT_NE(text.find(R"("ad_action":"clicked")"), std::string::npos);
+}
+
+TEST(AsciiLower, OnlyAsciiLettersChangeWhateverTheLocale) {
+    EXPECT_EQ(ToLowerAscii("LevelComplete"), "levelcomplete");
+    EXPECT_EQ(ToLowerAscii("INTERSTITIAL_Fail"), "interstitial_fail");
+    EXPECT_EQ(ToLowerAscii("\xC4\xB0stanbul I"), "\xC4\xB0stanbul i") << "no dotted or dotless i games";
+    EXPECT_EQ(ToLowerAscii("\xC3\x84pfel"), "\xC3\x84pfel");
+}
+
+} // namespace
+} // namespace mediation
