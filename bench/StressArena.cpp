@@ -28,7 +28,8 @@ constexpr float kAreaPerTop = 3.14159265f * 14 * 14 / 10;
 constexpr float kWaypointSpacing = 8;
 constexpr float kEdgeSegment = 4;
 const float kFloorY = content::tuning::kFloorHeight;
-const float kTopY = content::tuning::kFloorHeight + content::tuning::kTopHeight * 0.5f + 0.05f;
+// A top's origin is its tip.
+const float kTopY = content::tuning::kFloorHeight + 0.02f;
 
 SceneObject* node(SceneObject* parent, const std::string& name, vec3 pos = vec3(0)) {
     SceneObject* o = createObject(name, parent);
@@ -55,7 +56,7 @@ SceneObject* buildArena(SceneObject* parent, int tops) {
     for (int i = 0; i < perSide * perSide; ++i) {
         const float x = -half + 3 + float(i % perSide) * (2 * half - 6) / float(perSide - 1);
         const float z = -half + 3 + float(i / perSide) * (2 * half - 6) / float(perSide - 1);
-        node(wps, "Waypoint" + std::to_string(i), vec3(x, kTopY, z));
+        node(wps, "Waypoint" + std::to_string(i), vec3(x, kFloorY, z));
     }
 
     SceneObject* floor = node(arena, "Floor", vec3(0, kFloorY - 0.5f, 0));
@@ -80,11 +81,10 @@ SceneObject* buildArena(SceneObject* parent, int tops) {
             e->setLayer(content::kEdgeLayer);
             e->addComponent<BoxCollider>(vec3(segment + 0.4f, 2, 0.3f))->setProbeOnly(true);
         }
-        const float top = kFloorY + 0.3f, bottom = kFloorY - 8;
-        trigger(exits, "Out" + std::to_string(s), n * (half + 3.5f) + vec3(0, (top + bottom) / 2, 0),
-                vec3(2 * half + 14, top - bottom, 6), n);
-        // Far out, for tops a blast throws clear over the rim.
-        const float inner = half + 0.7f, reach = 3000, farBottom = kFloorY - 60, farTop = kFloorY + 40;
+        // As on the square deck: everything past the rim, by a top's radius and
+        // overhang, from far below to far above.
+        const float inner = half + content::tuning::kTopRadius + content::tuning::kExitOverhang, reach = 3000;
+        const float farBottom = kFloorY - 60, farTop = kFloorY + content::tuning::kExitCeiling;
         trigger(exits, "OutFar" + std::to_string(s), n * (inner + reach / 2) + vec3(0, (farTop + farBottom) / 2, 0),
                 vec3(2 * (inner + reach), farTop - farBottom, reach), n);
     }

@@ -111,8 +111,11 @@ int main(int argc, char** argv) {
     simulate->add_option("--player", pilot, "How the player's top is steered")->check(CLI::IsMember({"idle", "wander"}));
     simulate->add_option("--max-seconds", sim.maxSeconds, "Game seconds before a match counts as a timeout")
         ->check(numberIn(0.01, spintops::kMaxGameSeconds));
-    simulate->add_option("--trace", sim.traceFile, "Write the matches' events as JSON lines")
-        ->check(kFileInExistingFolder);
+    CLI::Option* traceOpt = simulate->add_option("--trace", sim.traceFile, "Write the matches' events as JSON lines")
+                                ->check(kFileInExistingFolder);
+    simulate->add_option("--trace-poses", sim.tracePoses, "Add every live top's position to the trace this often (seconds)")
+        ->check(numberIn(0.01, spintops::kMaxGameSeconds))
+        ->needs(traceOpt);
     simulate->add_flag("--json", sim.json, "One JSON object per line");
     simulate->add_option("--jobs", sim.jobs, "Worker processes, each a player with its own save")
         ->check(wholeNumberIn(1, 256));

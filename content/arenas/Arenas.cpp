@@ -19,7 +19,17 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 const float kFloorY = tuning::kFloorHeight;
-const float kTopY = tuning::kFloorHeight + tuning::kTopHeight * 0.5f + 0.05f;
+// Tops stand on their tips; they start just clear of the floor.
+const float kTopY = tuning::kFloorHeight + 0.02f;
+// The exit volumes begin here past the rim: a top's sphere reaches them once its
+// tip is kExitOverhang past the rim.
+const float kExitGap = tuning::kTopRadius + tuning::kExitOverhang;
+const float kExitTop = kFloorY + tuning::kExitCeiling;
+const float kExitBottom = kFloorY - 60;
+
+constexpr float kBowlRadius = 14;
+constexpr float kPillarsRadius = 15;
+constexpr float kDeckHalf = 12;
 
 SceneObject* node(SceneObject* parent, const std::string& name, vec3 pos = vec3(0), float yaw = 0) {
     SceneObject* o = createObject(name, parent);
@@ -51,7 +61,7 @@ void addSpawnPoints(SceneObject* arena, float radius) {
 void addWaypoints(SceneObject* arena, const std::vector<vec2>& points) {
     SceneObject* wps = node(arena, "Waypoints");
     for (std::size_t i = 0; i < points.size(); ++i) {
-        node(wps, "Waypoint" + std::to_string(i), vec3(points[i].x, kTopY, points[i].y));
+        node(wps, "Waypoint" + std::to_string(i), vec3(points[i].x, kFloorY, points[i].y));
     }
 }
 
@@ -77,39 +87,46 @@ void addEdgeRing(SceneObject* arena, float radius, int segments) {
     }
 }
 
-// Four huge volumes framing the arena from just past its extent outwards:
-// a blast throws a top hundreds of units, faster than any thin rim volume
-// could notice, and a top that resumes driving out there hovers instead of falling.
-void addExitFrame(SceneObject* exits, float halfExtent) {
-    const float inner = halfExtent + 0.7f;
+SceneObject* exitVolume(SceneObject* exits, const std::string& name, vec3 centre, vec3 facing, vec3 size) {
+    SceneObject* x = node(exits, name, centre);
+    x->transform().setRotation(math::lookRotation(facing));
+    x->setTag(match::kOutTag);
+    x->addComponent<BoxCollider>(size)->setIsTrigger(true);
+    return x;
+}
+
+// Four huge volumes outside a square of half side `inner`, from far below the
+// floor to above any throw: a blast can carry a top hundreds of units, faster
+// than a thin volume could notice.
+void addExitFrame(SceneObject* exits, float inner) {
     const float reach = 3000;
-    const float bottom = kFloorY - 60, top = kFloorY + 40;
-    const vec3 size(2 * (inner + reach), top - bottom, reach);
+    const vec3 size(2 * (inner + reach), kExitTop - kExitBottom, reach);
     const vec3 dirs[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
     for (int i = 0; i < 4; ++i) {
-        SceneObject* x = node(exits, "OutFar" + std::to_string(i), dirs[i] * (inner + reach / 2) + vec3(0, (top + bottom) / 2, 0));
-        x->transform().setRotation(math::lookRotation(dirs[i]));
-        x->setTag(match::kOutTag);
-        x->addComponent<BoxCollider>(size)->setIsTrigger(true);
+        exitVolume(exits, "OutFar" + std::to_string(i), dirs[i] * (inner + reach / 2) + vec3(0, (kExitTop + kExitBottom) / 2, 0),
+                   dirs[i], size);
     }
 }
 
-// Exit volumes hugging the rim from outside and below, then the far frame.
+// Round arenas: a ring of tall boxes whose inner faces stand kExitGap past the
+// rim (their corners a little further), deep enough that the square frame
+// outside them leaves no corner uncovered, then the frame and a floor below.
 void addExitRing(SceneObject* arena, float radius, int segments) {
     SceneObject* exits = node(arena, "Exits");
-    addExitFrame(exits, radius);
-    const float depth = 6;
-    const float mid = radius + 0.5f + depth / 2;
-    const float width = 2 * kPi * mid / segments * 1.2f;
-    const float top = kFloorY + 0.3f;
-    const float bottom = kFloorY - 8;
+    const float inner = radius + kExitGap;
+    const float depth = 12;
+    const float outer = inner + depth;
+    const float halfStep = kPi / float(segments);
+    // Wide enough to close the wedges between neighbours at the outer face.
+    const float width = 2 * outer * std::tan(halfStep) + 0.2f;
     for (int i = 0; i < segments; ++i) {
         const float a = 2 * kPi * float(i) / segments;
-        SceneObject* x = node(exits, "Out" + std::to_string(i), vec3(mid * std::cos(a), (top + bottom) / 2, mid * std::sin(a)));
-        x->transform().setRotation(math::lookRotation(vec3(std::cos(a), 0, std::sin(a))));
-        x->setTag(match::kOutTag);
-        x->addComponent<BoxCollider>(vec3(width, top - bottom, depth))->setIsTrigger(true);
+        const vec3 dir(std::cos(a), 0, std::sin(a));
+        exitVolume(exits, "Out" + std::to_string(i), dir * (inner + depth / 2) + vec3(0, (kExitTop + kExitBottom) / 2, 0), dir,
+                   vec3(width, kExitTop - kExitBottom, depth));
     }
+    // Every point outside the ring's outer face lies outside this square.
+    addExitFrame(exits, outer / std::sqrt(2.0f) - 0.1f);
     SceneObject* floor = node(exits, "OutBelow", vec3(0, kFloorY - 10, 0));
     floor->setTag(match::kOutTag);
     floor->addComponent<BoxCollider>(vec3(200, 2, 200))->setIsTrigger(true);
@@ -129,19 +146,19 @@ void addRoundFloor(SceneObject* arena, float radius, std::shared_ptr<Material> m
 }
 
 SceneObject* buildBowl(SceneObject* parent) {
-    const float r = 14;
+    const float r = kBowlRadius;
     SceneObject* arena = node(parent, "Arena0 Bowl");
     arena->addComponent<match::ArenaScript>();
     addSpawnPoints(arena, r * 0.65f);
     addWaypoints(arena, ringWaypoints(6, 6, 0));
     addRoundFloor(arena, r, arenaZeroMaterial(), "floor:bowl");
     addEdgeRing(arena, r + 0.4f, 28);
-    addExitRing(arena, r, 28);
+    addExitRing(arena, r, 36);
     return arena;
 }
 
 SceneObject* buildPillars(SceneObject* parent) {
-    const float r = 15;
+    const float r = kPillarsRadius;
     SceneObject* arena = node(parent, "Arena1 Pillars");
     arena->addComponent<match::ArenaScript>();
     addSpawnPoints(arena, r * 0.7f);
@@ -158,12 +175,12 @@ SceneObject* buildPillars(SceneObject* parent) {
     marker->setLayer(kEdgeLayer);
     marker->addComponent<CylinderCollider>(1.8f, 2.0f)->setProbeOnly(true);
     addEdgeRing(arena, r + 0.4f, 30);
-    addExitRing(arena, r, 30);
+    addExitRing(arena, r, 36);
     return arena;
 }
 
 SceneObject* buildDeck(SceneObject* parent) {
-    const float half = 12;
+    const float half = kDeckHalf;
     SceneObject* arena = node(parent, "Arena2 Deck");
     arena->addComponent<match::ArenaScript>();
     addSpawnPoints(arena, 9);
@@ -185,17 +202,11 @@ SceneObject* buildDeck(SceneObject* parent) {
         e->transform().setRotation(math::lookRotation(n));
         e->setLayer(kEdgeLayer);
         e->addComponent<BoxCollider>(vec3(wall, 2, 0.3f))->setProbeOnly(true);
-
-        const float top = kFloorY + 0.3f, bottom = kFloorY - 8;
-        SceneObject* x = node(exits, "Out" + std::to_string(i), n * (half + 3.5f) + vec3(0, (top + bottom) / 2, 0));
-        x->transform().setRotation(math::lookRotation(n));
-        x->setTag(match::kOutTag);
-        x->addComponent<BoxCollider>(vec3(wall + 12, top - bottom, 6))->setIsTrigger(true);
     }
     SceneObject* below = node(exits, "OutBelow", vec3(0, kFloorY - 10, 0));
     below->setTag(match::kOutTag);
     below->addComponent<BoxCollider>(vec3(200, 2, 200))->setIsTrigger(true);
-    addExitFrame(exits, half);
+    addExitFrame(exits, half + kExitGap);
     return arena;
 }
 
@@ -213,6 +224,14 @@ std::vector<std::shared_ptr<Texture>> arenaZeroTextures() {
         std::make_shared<Texture>(Texture{"marble", {0.92f, 0.92f, 0.95f, 1}}),
         std::make_shared<Texture>(Texture{"carbon", {0.35f, 0.38f, 0.42f, 1}}),
     };
+}
+
+ArenaOutline arenaOutline(int index) {
+    switch (index) {
+    case 0: return {true, kBowlRadius, kFloorY};
+    case 1: return {true, kPillarsRadius, kFloorY};
+    default: return {false, kDeckHalf, kFloorY};
+    }
 }
 
 SceneObject* buildArena(int index, SceneObject* parent) {

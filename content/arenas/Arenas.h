@@ -17,6 +17,15 @@ inline constexpr int kSpawnPoints = 10;
 std::shared_ptr<engine::Material> arenaZeroMaterial();
 std::vector<std::shared_ptr<engine::Texture>> arenaZeroTextures();
 
+// The floor each arena model stands on: a disc of `extent` radius or a square
+// of `extent` half side, its surface at `floorY`.
+struct ArenaOutline {
+    bool round = true;
+    float extent = 0;
+    float floorY = 0;
+};
+ArenaOutline arenaOutline(int index);
+
 engine::SceneObject* buildArena(int index, engine::SceneObject* parent);
 engine::SceneObject* buildScenery(int index, engine::SceneObject* parent);
 inline constexpr int kSceneryCount = 3;

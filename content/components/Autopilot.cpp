@@ -1,6 +1,7 @@
 #include "content/components/Autopilot.h"
 
 #include "content/Layers.h"
+#include "content/Tuning.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
@@ -40,6 +41,8 @@ void Autopilot::update() {
     if (!stick || !p) return;
     const Transform& t = p->transform();
     const vec3 here = t.position();
+    // The rim markers stand on the floor; the top's origin is its tip, on the floor too.
+    const vec3 probeOrigin = here + vec3(0, tuning::kTopHeight * 0.5f, 0);
     vec3 dir = goal(*p) - here;
 
     // Probes as a bot has them: ahead and to either side, against the rim markers.
@@ -48,7 +51,7 @@ void Autopilot::update() {
     for (float yaw : {0.0f, 40.0f, -40.0f}) {
         const vec3 ray = math::angleAxis(yaw, math::kUp) * t.forward();
         RaycastHit hit;
-        if (Physics::raycast(here, ray, probeDistance, edges, hit, false, p)) blocked = true;
+        if (Physics::raycast(probeOrigin, ray, probeDistance, edges, hit, false, p)) blocked = true;
     }
     if (blocked) {
         dir = vec3(-here.x, 0, -here.z); // back towards the middle of the arena

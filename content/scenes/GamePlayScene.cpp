@@ -108,17 +108,22 @@ Cameras buildCameras() {
 void buildHazard(SceneObject* parent) {
     SceneObject* mover = node(parent, "Explosion", vec3(0, tuning::kFloorHeight, 0));
 
-    SceneObject* crosshair = node(mover, "Crosshair", vec3(0, 0.05f, 0));
+    // On the floor, where the tops' tips are: the blast's centre, so it throws
+    // standing tops outward, not up.
+    SceneObject* crosshair = node(mover, "Crosshair", vec3(0, 0.02f, 0));
     auto* sprite = crosshair->addComponent<SpriteRenderer>();
-    sprite->sprite = "crosshair";
+    sprite->shape = SpriteShape::Crosshair;
+    // At rest the marker spans what the blast will reach.
+    sprite->size = 2 * tuning::kBlastRadius;
     sprite->color = {1, 0.25f, 0.2f, 0.9f};
     crosshair->addComponent<ExplosionEvent>();
     auto* anim = crosshair->addComponent<Animator>();
     AnimationClip idle("Idle", 1.0f, true);
     idle.scaleKey("", 0, vec3(1)).scaleKey("", 0.5f, vec3(1.15f)).scaleKey("", 1.0f, vec3(1));
-    // The lock-on shrinks the marker; the blast comes once the sphere has grown (4 s + 1 s).
+    // The lock-on closes in on the blast's own reach; the blast comes once the
+    // sphere has grown (4 s + 1 s).
     AnimationClip lock("Lock", 5.6f, false);
-    lock.scaleKey("", 0, vec3(2.0f)).scaleKey("", 5.2f, vec3(0.6f)).event(5.2f, "OnExplode");
+    lock.scaleKey("", 0, vec3(2.0f)).scaleKey("", 5.2f, vec3(1.0f)).event(5.2f, "OnExplode");
     anim->addState("Idle", idle);
     anim->addState("Lock", lock);
     anim->findState("Idle")->addTransition("Lock").whenBool("Explode", true);
@@ -136,7 +141,8 @@ void buildHazard(SceneObject* parent) {
 
     SceneObject* effect = node(mover, "ExplosionEffect");
     auto* fx = effect->addComponent<ParticleEmitter>();
-    fx->effect = "blast";
+    fx->effect = ParticleEffect::Blast;
+    fx->radius = tuning::kBlastRadius; // the trigger's reach, as drawn
     fx->duration = 1.2f;
     fx->color = {1, 0.55f, 0.15f, 1};
     effect->setActive(false);
@@ -209,6 +215,7 @@ void buildGamePlayScene(Scene&) {
     characters->AICount = tuning::kBotCount;
     characters->LogField = hud.lobbyLog;
     characters->virtualCameraFollow = cams.follow;
+    characters->FloorLayers = LayerMask::layer(kArenaLayer);
 
     // The player's slot is the match itself, which spawns the player's top in its lobby.
     level->Players.push_back({match});

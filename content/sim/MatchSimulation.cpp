@@ -119,7 +119,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     watch.start = start;
     watch.attach();
     if (trace) {
-        events = std::make_unique<MatchTrace>(*trace, index, start);
+        events = std::make_unique<MatchTrace>(*trace, index, start, options.tracePoses);
         events->attach();
     }
 
@@ -128,7 +128,10 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
 
     const bool finished = engine.runUntil(
         [&] {
-            if (events) events->attach();
+            if (events) {
+                events->attach();
+                events->samplePoses();
+            }
             watch.attach();
             return resultShown() != Shown::None;
         },
@@ -163,7 +166,10 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
         engine.runUntil(
             [&] {
                 Time::setTimeScale(1);
-                if (events) events->attach();
+                if (events) {
+                    events->attach();
+                    events->samplePoses();
+                }
                 return !r.winner.empty() || left() == 0;
             },
             std::max(0.0, options.maxSeconds - r.duration));

@@ -21,6 +21,7 @@ struct SimulationOptions {
     PilotMode player = PilotMode::Wander;
     double maxSeconds = 600;
     std::string traceFile; // empty: no trace
+    double tracePoses = 0; // seconds between pose samples in the trace; 0: none
     bool json = false;
     int jobs = 1;          // worker processes; each plays every jobs-th match on its own save
 };

@@ -6,15 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/arenas/Arenas.h"
 #include "engine/core/Objects.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "match/characters/CharacterBase.h"
+#include "match/arena/EnvironmentManager.h"
 #include "match/characters/CharacterCollision.h"
 #include "match/flow/CharacterManager.h"
 #include "match/flow/GameplayManager.h"
 #include "match/hazard/ExplosionManager.h"
 #include "shell/core/GameManager.h"
+#include "shell/gameplay/PFM_GamePlay.h"
 
 namespace content {
 
@@ -31,7 +34,8 @@ std::string skinName(const match::CharacterBase& c) {
 
 } // namespace
 
-MatchTrace::MatchTrace(std::ostream& out, int match, double startTime) : m_out(out), m_match(match), m_start(startTime) {}
+MatchTrace::MatchTrace(std::ostream& out, int match, double startTime, double poseInterval)
+    : m_out(out), m_match(match), m_start(startTime), m_poseInterval(poseInterval), m_nextPose(startTime) {}
 
 MatchTrace::~MatchTrace() {
     if (m_game && m_game == shell::GameManager::Instance()) {
@@ -99,6 +103,25 @@ void MatchTrace::attach() {
         }
     }
 
+    if (!m_arenaWritten) {
+        if (match::EnvironmentManager* env = match::EnvironmentManager::instance()) {
+            m_arenaWritten = true;
+            const ArenaOutline outline = arenaOutline(env->arenaIndex);
+            write("arena", {{"index", env->arenaIndex},
+                            {"shape", outline.round ? "round" : "square"},
+                            {"extent", outline.extent},
+                            {"floor", outline.floorY}});
+        }
+    }
+
+    if (!m_levelHooked) {
+        if (shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get()) {
+            m_levelHooked = true;
+            level->OnLevelWon.add([this] { write("level_won", ordered_json::object()); });
+            level->OnLevelLost.add([this] { write("level_lost", ordered_json::object()); });
+        }
+    }
+
     if (!m_hazardHooked) {
         const auto hazards = engine::findAll<match::ExplosionManager>(true);
         if (!hazards.empty()) {
@@ -106,6 +129,21 @@ void MatchTrace::attach() {
             hazards.front()->OnBlast.add(
                 [this](const std::vector<std::string>& pushed) { write("explosion", {{"pushed", pushed}}); });
         }
+    }
+}
+
+void MatchTrace::samplePoses() {
+    const double now = engine::Time::time();
+    if (m_poseInterval <= 0 || now + 1e-9 < m_nextPose) return;
+    m_nextPose = now + m_poseInterval;
+    match::CharacterManager* cm = match::CharacterManager::Instance();
+    if (!cm) return;
+    auto rounded = [](float v) { return std::round(double(v) * 1000) / 1000; };
+    for (const auto& ref : cm->Characters) {
+        const match::CharacterBase* c = ref.get();
+        if (!c || c->IsDead) continue;
+        const engine::vec3 p = c->transform().position();
+        write("pose", {{"name", c->object().name()}, {"x", rounded(p.x)}, {"y", rounded(p.y)}, {"z", rounded(p.z)}});
     }
 }
 

@@ -58,30 +58,30 @@ SceneObject* buildTopBody(SceneObject* parent, const char* name) {
     rb->setDrag(tuning::kTopDrag);
     rb->setConstraints(RigidbodyConstraints::FreezeRotation);
     // A sphere, not a cylinder: Bullet meets a sphere with closed-form tests (top
-    // against top, top against a box floor) instead of iterating GJK. It is lifted
-    // so that its bottom stays at the foot of the top; tops still touch at one
-    // diameter, side on.
-    root->addComponent<SphereCollider>(tuning::kTopRadius, vec3(0, tuning::kTopRadius - tuning::kTopHeight * 0.5f, 0));
+    // against top, top against a box floor) instead of iterating GJK. The origin
+    // is the top's tip, so the sphere sits on it and a kill's growth lifts no
+    // one off the floor; tops still touch at one diameter, side on.
+    root->addComponent<SphereCollider>(tuning::kTopRadius, vec3(0, tuning::kTopRadius, 0));
     root->addComponent<AudioSource>();
 
-    SceneObject* skins = child(root, "Skins");
+    SceneObject* skins = child(root, "Skins", vec3(0, tuning::kTopHeight * 0.5f, 0));
     addSkins(skins);
-    SceneObject* shadow = child(root, "Shadow", vec3(0, -tuning::kTopHeight * 0.5f + 0.02f, 0));
+    SceneObject* shadow = child(root, "Shadow", vec3(0, 0.02f, 0));
     shadow->addComponent<ProjectedShadow>()->radius = tuning::kTopRadius * 1.3f;
 
-    SceneObject* spark = child(root, "HitSpark");
+    SceneObject* spark = child(root, "HitSpark", vec3(0, tuning::kTopHeight * 0.5f, 0));
     auto* sparks = spark->addComponent<ParticleEmitter>();
-    sparks->effect = "sparks";
+    sparks->effect = ParticleEffect::Sparks;
     sparks->duration = 0.35f;
     sparks->color = {1.0f, 0.85f, 0.3f, 1};
     spark->setActive(false);
 
-    SceneObject* confetti = child(root, "Confetti", vec3(0, 0.6f, 0));
+    SceneObject* confetti = child(root, "Confetti", vec3(0, tuning::kTopHeight * 0.5f + 0.6f, 0));
     auto* burst = confetti->addComponent<ParticleEmitter>();
-    burst->effect = "confetti";
+    burst->effect = ParticleEffect::Confetti;
     burst->duration = 3.0f;
     auto* stream = child(confetti, "Stream")->addComponent<ParticleEmitter>();
-    stream->effect = "confetti";
+    stream->effect = ParticleEffect::Confetti;
     stream->loop = true;
     confetti->setActive(false);
     return root;
@@ -97,6 +97,7 @@ void configure(CharacterBase* c, SceneObject* root, CharacterTypes type, float s
     c->CollideSound = clips::collisions();
     c->EliminateSound = clips::elimination();
     c->shadow = root->transform().find("Shadow")->object().getComponent<ProjectedShadow>();
+    c->FallenBodyHideHeight = tuning::kFallenBodyHideHeight;
 }
 
 CharacterCollision* addCollision(SceneObject* root) {
@@ -136,11 +137,12 @@ SceneObject* buildBotTop(SceneObject* parent) {
     for (const auto& p : layout) {
         SceneObject* probe = child(probes, p.name);
         probe->transform().setLocalRotation(math::euler({0, p.yaw, 0}));
-        probe->transform().setLocalPosition(probe->transform().localRotation() * vec3(0, 0, tuning::kTopRadius + 0.05f));
+        probe->transform().setLocalPosition(probe->transform().localRotation() * vec3(0, 0, tuning::kTopRadius + 0.05f) +
+                                            vec3(0, tuning::kTopHeight * 0.5f, 0));
         col->raycastPositions.emplace_back(probe);
     }
 
-    SceneObject* tag = child(root, "NameTag", vec3(0, 1.1f, 0));
+    SceneObject* tag = child(root, "NameTag", vec3(0, tuning::kTopHeight * 0.5f + 1.1f, 0));
     auto* label = tag->addComponent<ui::Text>();
     label->setFontSize(18);
     label->setAlignment(ui::TextAlignment::MiddleCenter);

@@ -1,5 +1,7 @@
 #include "match/MatchFixture.h"
 
+#include "content/Tuning.h"
+
 #include "engine/input/Joystick.h"
 #include "match/characters/CharacterBot.h"
 #include "match/characters/CharacterCollision.h"
@@ -97,12 +99,14 @@ TEST_F(CharacterTest, CreditedKillGrowsTheAttackerAndScoresForThePlayer) {
     EXPECT_TRUE(body->isAlive());
     EXPECT_EQ(body->getComponent<CharacterCollision>(), nullptr);
 
-    // Once it has dropped out of sight it leaves the simulation; the object stays.
+    // It leaves the simulation only once it has dropped below the scenery's
+    // ground, out of sight; the object stays.
     RigidBody* fallen = body->getComponent<RigidBody>();
-    EXPECT_TRUE(fallen->inSimulation());
-    engine.runFor(2.0); // 4 s after the elimination
+    const float hideBelow = content::tuning::kFallenBodyHideHeight;
+    ASSERT_TRUE(engine.runUntil([&] { return !body->activeSelf(); }, 30));
+    EXPECT_LT(body->transform().position().y, hideBelow);
+    EXPECT_GT(body->transform().position().y, hideBelow - 1) << "hidden as soon as it is out of sight";
     EXPECT_TRUE(body->isAlive());
-    EXPECT_FALSE(body->activeSelf());
     EXPECT_FALSE(fallen->inSimulation());
 
     bot = nullptr;
@@ -134,4 +138,8 @@ TEST_F(CharacterTest, PlayersOwnEliminationEndsTheLevelAsLostAndTheBodyTumbles) 
     level->GameWin();
     EXPECT_EQ(ended, 1) << "a later win of the same level changes nothing";
     EXPECT_TRUE(body->isAlive());
+    // A body that comes to rest on the floor is never taken away in view.
+    engine.runFor(20);
+    EXPECT_TRUE(body->activeSelf());
+    EXPECT_TRUE(rb->inSimulation());
 }

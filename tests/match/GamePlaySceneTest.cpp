@@ -46,8 +46,8 @@ TEST_F(GamePlaySceneTest, MatchPlaysItselfToASingleSurvivor) {
         ASSERT_EQ(cm->Characters.size(), 1u);
         auto* ctrl = cineCameraController::instance();
         ASSERT_NE(ctrl, nullptr);
-        EXPECT_TRUE(ctrl->GameWinCamera->isActiveAndEnabled()) << "the victory view follows the survivor";
         engine.runFor(1);
+        EXPECT_TRUE(ctrl->GameWinCamera->isActiveAndEnabled()) << "the victory view follows the survivor";
         EXPECT_EQ(CameraBrain::get().activeCamera(), ctrl->GameWinCamera.get());
         const std::string survivor = cm->Characters.front()->object().name();
         std::cout << "seed " << seed << ": " << survivor << " wins at " << Time::time() << " s\n";
@@ -77,6 +77,7 @@ TEST_F(GamePlaySceneTest, CamerasLeaveTheEliminatedPlayer) {
     for (std::size_t i = 1; i < bots.size(); ++i) bots[i]->KillCharacter(true);
     ASSERT_EQ(cm->Characters.size(), 1u);
     SceneObject* survivor = &cm->Characters.front()->object();
+    engine.runFor(0.1);
     EXPECT_EQ(ctrl->GameWinCamera->follow.get(), survivor);
     EXPECT_EQ(ctrl->GameWinCamera->lookAt.get(), survivor);
     EXPECT_TRUE(ctrl->GameWinCamera->isActiveAndEnabled());

@@ -102,6 +102,8 @@ TEST_F(MatchFlowTest, RemovalsCountDownToTheSurvivorAndEndCharactersSweepsAll) {
     EXPECT_EQ(m.characters->Characters.size(), 2u);
     copy[4]->KillCharacter(true);
     ASSERT_EQ(m.characters->Characters.size(), 1u);
+    EXPECT_FALSE(copy[0]->Confetti->activeSelf()) << "declared only after a physics step";
+    engine.runFor(0.1);
     EXPECT_TRUE(copy[0]->Confetti->activeSelf()) << "the survivor celebrates";
 
     Managers again = m;

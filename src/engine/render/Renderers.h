@@ -29,10 +29,14 @@ public:
     bool castShadows = true;
 };
 
+// The marks a sprite can show.
+enum class SpriteShape { Disc, Crosshair };
+
 // A flat image facing up or towards the camera (decals, rings, markers).
 class SpriteRenderer : public Component {
 public:
-    std::string sprite;
+    SpriteShape shape = SpriteShape::Disc;
+    float size = 1.0f; // across, in world units before the object's scale
     glm::vec4 color{1};
     bool billboard = false;
 };
@@ -44,10 +48,16 @@ public:
     float opacity = 0.5f;
 };
 
+// The kinds of effect an emitter shows; each has its own look in the backend.
+enum class ParticleEffect { Glow, Sparks, Confetti, Blast };
+
 // A burst or stream of particles. Headless it only keeps its playing state.
 class ParticleEmitter : public Component {
 public:
-    std::string effect; // "sparks", "confetti", "blast", …
+    ParticleEffect effect = ParticleEffect::Glow;
+    // How far the effect reaches from its object, in world units before the
+    // object's scale: a blast's fireball grows to this radius.
+    float radius = 1.0f;
     glm::vec4 color{1};
     float duration = 1.0f;
     bool loop = false;

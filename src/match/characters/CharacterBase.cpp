@@ -1,5 +1,6 @@
 #include "match/characters/CharacterBase.h"
 
+#include "engine/Engine.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Objects.h"
 #include "engine/physics/RigidBody.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/tween/TweenFactory.h"
 #include "match/characters/CharacterCollision.h"
+#include "match/characters/FallenBody.h"
 #include "match/flow/CharacterManager.h"
 #include "match/flow/GameplayManager.h"
 #include "shell/core/GameManager.h"
@@ -16,10 +18,6 @@
 namespace match {
 
 using namespace engine;
-
-namespace {
-constexpr float kFallenBodySeconds = 4.0f;
-}
 
 void CharacterBase::start() {
     InitCharacter();
@@ -71,9 +69,26 @@ void CharacterBase::InitCharacter() {
 
 void CharacterBase::StopCharacter() {
     if (RigidBody* rb = m_RB.get()) rb->setVelocity(vec3(0));
-    AutoMove = false;
     // Each stop schedules its own resume: the first pending one wins.
-    invoke([this] { ResumeAutoMove(); }, 0.5f);
+    const bool thrownAlready = isThrown();
+    AutoMove = false;
+    m_driveY = 0;
+    const TimerId resume = invoke([this] { ResumeAutoMove(); }, 0.5f);
+    if (!thrownAlready) m_firstResume = resume;
+}
+
+void CharacterBase::drive() {
+    RigidBody* rb = m_RB.get();
+    if (!rb) return;
+    const vec3 v = transform().forward() * MoveSpeed;
+    // On the floor the contact takes the fall away, so this is zero there.
+    const float fall = std::min(0.0f, rb->velocity().y - m_driveY);
+    m_driveY = v.y;
+    rb->setVelocity(v + vec3(0, fall, 0));
+}
+
+bool CharacterBase::isThrown() const {
+    return !AutoMove && m_firstResume != 0 && Engine::get().timedCalls().isPending(m_firstResume);
 }
 
 void CharacterBase::ResumeAutoMove() { AutoMove = true; }
@@ -147,15 +162,8 @@ void CharacterBase::KillCharacter(bool instant) {
 
     destroy(this, instant ? 0.0f : 2.0f);
     if (collision) destroy(collision, 2.0f);
-    // The body has dropped out of sight by then; without this it would fall
-    // for the rest of the match. The object stays (a kill credit may name it).
-    WeakRef<SceneObject> fallen(&object());
-    Engine::get().timedCalls().add(
-        nullptr,
-        [fallen] {
-            if (SceneObject* o = fallen.get()) o->setActive(false);
-        },
-        kFallenBodySeconds);
+    // Without this the body would fall for the rest of the match.
+    if (!object().getComponent<FallenBody>()) object().addComponent<FallenBody>()->HideBelowHeight = FallenBodyHideHeight;
 }
 
 void CharacterBase::ReceiveKill() {

@@ -44,6 +44,10 @@ public:
     engine::WeakRef<engine::Animator> m_Anim;
     engine::WeakRef<engine::ProjectedShadow> shadow;
     engine::WeakRef<engine::SpriteRenderer> sprite;
+    // Once eliminated, the body falls in view and leaves play when its origin
+    // drops below this height (where the scenery hides it); a body that comes
+    // to rest above it stays where it lies.
+    float FallenBodyHideHeight = -100;
 
     void InitCharacter();
     void StopCharacter();
@@ -56,9 +60,19 @@ public:
 
     // Index of the skin this character wears (after initialisation).
     int skinIndex() const { return m_skinIndex; }
+    // Stopped by a push and not driving again yet: it may be on its way out.
+    bool isThrown() const;
+
+protected:
+    // The forward drive of the player's top and the bots: the velocity becomes
+    // the facing times MoveSpeed, except that a top off the floor keeps what
+    // gravity has added downwards since the last drive, so it comes back down.
+    void drive();
 
 private:
     int m_skinIndex = -1;
+    engine::TimerId m_firstResume = 0;
+    float m_driveY = 0; // the vertical part of the last drive
 };
 
 } // namespace match

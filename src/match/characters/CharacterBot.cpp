@@ -58,7 +58,7 @@ void CharacterBot::fixedUpdate() {
             transform().setRotation(math::slerp(transform().rotation(), target, Time::deltaTime() * RotationSpeed));
         }
     }
-    if (RigidBody* rb = m_RB.get()) rb->setVelocity(transform().forward() * MoveSpeed);
+    drive();
 }
 
 void CharacterBot::onDestroy() {

@@ -15,8 +15,8 @@ void CharacterMovement::fixedUpdate() {
 
 void CharacterMovement::MoveCharacter() {
     if (IsDead) return;
-    // Written whole: while driving, gravity and earlier pushes have no lasting effect.
-    if (RigidBody* rb = m_RB.get()) rb->setVelocity(transform().forward() * MoveSpeed);
+    // Earlier pushes have no lasting effect while driving; gravity has, off the floor.
+    drive();
 }
 
 void CharacterMovement::RotateCharacter(vec3 dir) {

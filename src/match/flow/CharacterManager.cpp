@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/InstanceRef.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderGeometry.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/platform/Log.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "match/arena/ArenaScript.h"
 #include "match/arena/EnvironmentManager.h"
@@ -140,23 +146,70 @@ void CharacterManager::RemoveFromManager(CharacterBase* c) {
     const bool playerOut = c && &c->object() == player.get();
     if (playerOut) holdFollowView();
     shell::GameManager::Instance()->UpdatePlayers(int(Characters.size()) - 1);
-    if (Characters.size() == 1) {
-        CharacterBase* last = Characters.front().get();
-        if (cineCameraController* ctrl = cineCameraController::instance()) {
-            // With the player out, the victory view shows the survivor, not the player's fallen top.
-            VirtualCamera* win = ctrl->GameWinCamera.get();
-            if (win && last && &last->object() != player.get()) {
-                win->follow = &last->object();
-                win->lookAt = &last->object();
-            }
-            ctrl->GameWinState();
-        }
-        if (last) {
-            last->ActivateConfetti();
-            OnLastStanding.invoke(*last);
-        }
-        shell::GameManager::Instance()->GameWin();
+    // The last two tops often go out in the same physics step, or a few steps
+    // apart when one blast threw both, and the physics reports an exit a step
+    // after the move into it. So the survivor is declared once a whole step has
+    // passed and it stands: no longer sliding from a push, and over the floor
+    // (so in no exit volume). A top already on its way out never wins.
+    m_survivor = {};
+    if (Characters.size() == 1 && !m_victoryDeclared) {
+        m_survivor = Characters.front();
+        m_survivorSteps = 2;
+        m_survivorSince = Time::time();
     }
+}
+
+bool CharacterManager::standsInPlay(CharacterBase& c) const {
+    if (c.isThrown()) return false;
+    RigidBody* rb = c.m_RB.get();
+    if (!rb) return true;
+    // The whole body, not just its middle: a top grown by its kills can hang
+    // far over the rim while its tip is still on the floor.
+    float reach = 0;
+    for (Collider* col : c.object().getComponents<Collider>()) {
+        if (col->isTrigger()) continue;
+        const ColliderGeometry g = col->geometry().scaled(col->transform().lossyScale());
+        reach = std::max(reach, g.kind == ShapeKind::Box ? 0.5f * std::hypot(g.size.x, g.size.z) : g.radius);
+    }
+    const vec3 centre = rb->worldCenterOfMass();
+    for (int i = -1; i < 8; ++i) {
+        const float a = 0.7853982f * float(i);
+        const vec3 from = i < 0 ? centre : centre + reach * vec3(std::cos(a), 0, std::sin(a));
+        RaycastHit hit;
+        if (!Physics::raycast(from, -math::kUp, StandingHeight, FloorLayers, hit, false, &c.object())) return false;
+    }
+    return true;
+}
+
+void CharacterManager::fixedUpdate() {
+    if (!m_survivor) return;
+    if (m_survivorSteps > 0 && --m_survivorSteps > 0) return;
+    CharacterBase* last = m_survivor.get();
+    if (!last || last->IsDead || Characters.size() != 1 || Characters.front().get() != last) {
+        m_survivor = {};
+        return;
+    }
+    // One that neither stands nor goes out for long still ends the match.
+    constexpr double kLongestWait = 5;
+    if (!standsInPlay(*last) && Time::time() - m_survivorSince < kLongestWait) return;
+    m_survivor = {};
+    declareVictory(*last);
+}
+
+void CharacterManager::declareVictory(CharacterBase& last) {
+    m_victoryDeclared = true;
+    if (cineCameraController* ctrl = cineCameraController::instance()) {
+        // With the player out, the victory view shows the survivor, not the player's fallen top.
+        VirtualCamera* win = ctrl->GameWinCamera.get();
+        if (win && &last.object() != player.get()) {
+            win->follow = &last.object();
+            win->lookAt = &last.object();
+        }
+        ctrl->GameWinState();
+    }
+    last.ActivateConfetti();
+    OnLastStanding.invoke(last);
+    shell::GameManager::Instance()->GameWin();
 }
 
 void CharacterManager::StartMovement() {

@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Objects.h"
 #include "engine/core/WeakRef.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/platform/Random.h"
 
 namespace engine::ui {
@@ -35,11 +36,17 @@ public:
     std::vector<engine::WeakRef<engine::SceneObject>> AISpawns;
     engine::WeakRef<engine::SceneObject> virtualCameraFollow;
     engine::WeakRef<engine::SceneObject> player;
+    // What the last top must stand over to be declared the winner: colliders
+    // on these layers within StandingHeight below its centre of mass.
+    engine::LayerMask FloorLayers = engine::LayerMask::defaultRaycastLayers();
+    float StandingHeight = 2.0f;
 
     // For observers such as traces: a character has registered (its skin is
     // chosen by then) with the index of the spawn point it came from, or -1.
     engine::Event<CharacterBase&, int> OnCharacterRegistered;
     engine::Event<int> OnMovementStarted; // with the number of characters set driving
+    // The last top standing, declared the winner a physics step after the
+    // second-to-last went out (if it is still standing then).
     engine::Event<CharacterBase&> OnLastStanding;
 
     void CleanUpScene();
@@ -66,6 +73,7 @@ public:
     }
 
     void awake() override;
+    void fixedUpdate() override;
 
 private:
     engine::SceneObject* spawn(const std::shared_ptr<engine::Template>& tmpl, engine::SceneObject* at);
@@ -76,6 +84,14 @@ private:
     // The lobby's spawn point of each character it created.
     std::vector<std::pair<engine::WeakRef<engine::SceneObject>, int>> m_spawnIndex;
     void assignCameras(engine::SceneObject& target);
+    void declareVictory(CharacterBase& last);
+
+    // The one top left, while it waits out the steps before it is declared the winner.
+    engine::WeakRef<CharacterBase> m_survivor;
+    int m_survivorSteps = 0;
+    double m_survivorSince = 0;
+    bool standsInPlay(CharacterBase& c) const;
+    bool m_victoryDeclared = false;
 };
 
 } // namespace match

@@ -193,6 +193,7 @@ engine::Routine PFM_GamePlay::winRoutine() {
 void PFM_GamePlay::GameLoose() {
     if (GameEnded) return;
     GameEnded = true;
+    OnLevelLost.invoke();
     OnLevelEnded.invoke();
     startRoutine(looseRoutine());
     engine::ui::Button* revive = ReviveButton.get();

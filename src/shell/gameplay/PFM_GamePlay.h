@@ -70,8 +70,9 @@ public:
     bool GameEnded = false;
 
     // Game-side hooks, so the kit needs no knowledge of the game it runs:
-    // a won level, any ended level (win or loss), and leaving or reloading.
+    // a won level, a lost one, any ended level (win or loss), and leaving or reloading.
     engine::Event<> OnLevelWon;
+    engine::Event<> OnLevelLost;
     engine::Event<> OnLevelEnded;
     engine::Event<> OnLevelLeaving;
 

@@ -110,9 +110,10 @@ void blastEmbers(const EmitterState& e, std::vector<Particle>& out) {
         Hash h = hashFor(e.seed, i);
         const float yaw = 2 * kPi * h.next();
         const float lift = 0.05f + 1.2f * h.next();
-        const float speed = 8.0f + 10.0f * h.next();
+        // Embers fly no further than the blast reaches.
+        const float reach = e.radius * (0.55f + 0.45f * h.next());
         const vec3 dir = glm::normalize(vec3(std::cos(yaw), lift, std::sin(yaw)));
-        const float travel = speed * 0.35f * (1 - std::exp(-t / 0.35f));
+        const float travel = reach * (1 - std::exp(-t / 0.12f));
         Particle p;
         p.offset = dir * travel + vec3(0, 0.3f - 3.0f * t * t, 0);
         p.size = (0.5f + 0.5f * h.next()) * (1.2f - k);
@@ -124,17 +125,18 @@ void blastEmbers(const EmitterState& e, std::vector<Particle>& out) {
 } // namespace
 
 void emitParticles(const EmitterState& e, std::vector<Particle>& out) {
-    if (e.effect == "sparks")
-        sparks(e, out);
-    else if (e.effect == "confetti")
-        e.loop ? confettiStream(e, out) : confettiBurst(e, out);
-    else if (e.effect == "blast")
-        blastEmbers(e, out);
-    else if (e.loop || e.elapsed <= e.duration) {
-        Particle p;
-        p.size = 0.6f;
-        p.color = e.color;
-        out.push_back(p);
+    switch (e.effect) {
+    case engine::ParticleEffect::Sparks: sparks(e, out); break;
+    case engine::ParticleEffect::Confetti: e.loop ? confettiStream(e, out) : confettiBurst(e, out); break;
+    case engine::ParticleEffect::Blast: blastEmbers(e, out); break;
+    case engine::ParticleEffect::Glow:
+        if (e.loop || e.elapsed <= e.duration) {
+            Particle p;
+            p.size = 0.6f * e.radius;
+            p.color = e.color;
+            out.push_back(p);
+        }
+        break;
     }
 }
 

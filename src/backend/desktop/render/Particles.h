@@ -4,10 +4,10 @@
 // is simulated or stored between frames and a paused game holds its effects.
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/MathUtil.h"
+#include "engine/render/Renderers.h"
 
 namespace backend::desktop {
 
@@ -23,7 +23,8 @@ struct Particle {
 };
 
 struct EmitterState {
-    std::string_view effect; // "sparks", "confetti", "blast"; anything else glows softly
+    engine::ParticleEffect effect = engine::ParticleEffect::Glow;
+    float radius = 1; // the effect's reach in world units
     engine::vec4 color{1};
     float elapsed = 0;
     float duration = 1;

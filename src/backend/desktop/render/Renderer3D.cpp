@@ -183,8 +183,8 @@ void Renderer3D::render(const SceneFrame& frame, const ViewProjection& camera, v
     shell.style = parseSurfaceStyle("blast");
     std::vector<MeshDraw> shells;
     for (const EmitterDraw& e : frame.emitters) {
-        if (e.effect != "blast") continue;
-        const BlastShell b = blastShell(e.elapsed, e.duration, kBlastRadius * e.scale);
+        if (e.effect != engine::ParticleEffect::Blast) continue;
+        const BlastShell b = blastShell(e.elapsed, e.duration, e.radius);
         if (b.alpha <= 0 || b.radius <= 0) continue;
         MeshDraw s = shell;
         s.color = vec4(vec3(e.color), b.alpha);
@@ -229,8 +229,8 @@ void Renderer3D::drawDecals(const SceneFrame& frame, const ViewProjection& camer
         drawDecal(m, shaders::kDecalShadow, vec4(0, 0, 0, s.opacity));
     }
     for (const SpriteDraw& s : frame.sprites) {
-        const bool crosshair = s.sprite == "crosshair";
-        const float size = (crosshair ? kCrosshairSize : 1.0f);
+        const bool crosshair = s.shape == engine::SpriteShape::Crosshair;
+        const float size = s.size;
         glm::mat4 m;
         if (s.billboard) {
             glm::mat4 basis(1);
@@ -244,10 +244,11 @@ void Renderer3D::drawDecals(const SceneFrame& frame, const ViewProjection& camer
         drawDecal(m, crosshair ? shaders::kDecalCrosshair : shaders::kDecalDisc, s.color);
     }
     for (const EmitterDraw& e : frame.emitters) {
-        if (e.effect != "blast") continue;
-        const BlastShell b = blastShell(e.elapsed, e.duration, kBlastRadius * e.scale);
+        if (e.effect != engine::ParticleEffect::Blast) continue;
+        const BlastShell b = blastShell(e.elapsed, e.duration, e.radius);
         if (b.alpha <= 0) continue;
-        const float r = b.radius * 1.35f;
+        // The shock ring on the floor marks the blast's reach.
+        const float r = b.radius;
         const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), e.position + vec3(0, 0.08f, 0)), vec3(2 * r, 1, 2 * r));
         drawDecal(m, shaders::kDecalShockRing, vec4(1, 0.8f, 0.5f, b.alpha));
     }
@@ -262,7 +263,7 @@ void Renderer3D::drawParticles(const SceneFrame& frame, const ViewProjection& ca
     m_addVerts.clear();
     for (const EmitterDraw& e : frame.emitters) {
         m_scratch.clear();
-        emitParticles({e.effect, e.color, e.elapsed, e.duration, e.loop, e.seed}, m_scratch);
+        emitParticles({e.effect, e.radius, e.color, e.elapsed, e.duration, e.loop, e.seed}, m_scratch);
         for (const Particle& p : m_scratch) pushParticle(p.additive ? m_addVerts : m_alphaVerts, e.position, p);
         m_stats.particles += int(m_scratch.size());
     }

@@ -37,11 +37,6 @@ public:
                 float time);
     const RenderStats& stats() const { return m_stats; }
 
-    // The blast's reach when its emitter has scale 1 (the hazard's trigger radius).
-    static constexpr float kBlastRadius = 6.0f;
-    // A crosshair sprite's diameter at scale 1.
-    static constexpr float kCrosshairSize = 5.0f;
-
 private:
     struct Transparent {
         const MeshDraw* mesh;

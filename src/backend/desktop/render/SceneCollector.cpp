@@ -67,7 +67,7 @@ void addEmitter(SceneFrame& f, const ParticleEmitter& p, double time, Activation
     }
     EmitterDraw d;
     d.position = p.transform().position();
-    d.scale = p.transform().lossyScale().x;
+    d.radius = p.radius * p.transform().lossyScale().x;
     d.effect = p.effect;
     d.color = p.color;
     d.elapsed = elapsed;
@@ -109,7 +109,8 @@ void collectScene(SceneFrame& f, double time, ActivationPlays* plays) {
                 f.shadows.push_back({o.transform().position(), shadow->radius, shadow->opacity});
             } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(comp)) {
                 f.sprites.push_back({o.transform().localToWorldMatrix(), o.transform().position(),
-                                     o.transform().lossyScale().x, sprite->sprite, sprite->color, sprite->billboard});
+                                     o.transform().lossyScale().x, sprite->size, sprite->shape, sprite->color,
+                                     sprite->billboard});
             } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(comp)) {
                 addEmitter(f, *emitter, time, plays);
             } else if (auto* text = dynamic_cast<ui::Text*>(comp)) {

@@ -33,16 +33,17 @@ struct ShadowDraw {
 struct SpriteDraw {
     glm::mat4 world{1};
     engine::vec3 position{0};
-    float scale = 1;
-    std::string sprite;
+    float scale = 1; // the object's, already in `world`
+    float size = 1;  // across, before the object's scale
+    engine::SpriteShape shape = engine::SpriteShape::Disc;
     engine::vec4 color{1};
     bool billboard = false;
 };
 
 struct EmitterDraw {
     engine::vec3 position{0};
-    float scale = 1;
-    std::string effect;
+    float radius = 1; // the object's scale included
+    engine::ParticleEffect effect = engine::ParticleEffect::Glow;
     engine::vec4 color{1};
     float elapsed = 0;
     float duration = 1;
