@@ -21,9 +21,10 @@ using nlohmann::json;
 class MatchTraceTest : public matchtest::SimulationFixture {
 protected:
 
-    std::vector<json> trace(std::uint64_t seed, content::MatchResult& result) {
+    std::vector<json> trace(std::uint64_t seed, content::MatchResult& result, double poses = 0) {
         content::SimulationOptions options;
         options.maxSeconds = 400;
+        options.tracePoses = poses;
         std::ostringstream out;
         result = content::runMatch(3, seed, options, &out);
         std::vector<json> events;
@@ -118,6 +119,40 @@ TEST_F(MatchTraceTest, FightEventsCarryTheGameTexts) {
     const auto score = only(events, "score");
     ASSERT_EQ(int(score.size()), result.playerKills);
     for (std::size_t i = 0; i < score.size(); ++i) EXPECT_EQ(score[i]["value"], int(i) + 1);
+}
+
+// With a pose interval, every live top's position at that interval; the
+// player's loss comes from the level controller itself, as it happened.
+TEST_F(MatchTraceTest, PosesOfTheLiveTopsAndTheLevelsOwnLoss) {
+    content::MatchResult result;
+    const auto events = trace(7, result, 0.5);
+    ASSERT_EQ(result.result, "loss") << "seeded to a loss with the current content";
+
+    const auto arena = only(events, "arena");
+    ASSERT_EQ(arena.size(), 1u);
+    EXPECT_EQ(arena[0]["index"], result.arena);
+    EXPECT_EQ(arena[0]["floor"], 12.0);
+
+    std::map<std::string, double> out, lastPose, spawned;
+    for (const json& e : only(events, "eliminated")) out.emplace(e["killed"], e["t"]);
+    for (const json& e : only(events, "spawn")) spawned.emplace(e["name"], e["t"]);
+    const auto poses = only(events, "pose");
+    ASSERT_FALSE(poses.empty());
+    for (const json& p : poses) {
+        const std::string name = p["name"];
+        const double t = p["t"];
+        ASSERT_TRUE(spawned.count(name)) << p.dump();
+        if (out.count(name)) EXPECT_LT(t, out[name]) << "only live tops: " << p.dump();
+        if (lastPose.count(name)) EXPECT_NEAR(t - lastPose[name], 0.5, 0.02) << p.dump();
+        lastPose[name] = t;
+        EXPECT_NEAR(p["y"].get<double>(), 12.0, 1.0) << "on the floor: " << p.dump();
+    }
+
+    const auto lost = only(events, "level_lost");
+    ASSERT_EQ(lost.size(), 1u);
+    ASSERT_TRUE(out.count("YOU"));
+    EXPECT_EQ(lost[0]["t"], out["YOU"]) << "the level is lost as the player goes out";
+    EXPECT_TRUE(only(events, "level_won").empty());
 }
 
 } // namespace

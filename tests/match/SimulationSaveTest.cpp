@@ -24,9 +24,11 @@ using SimulationSaveTest = matchtest::SimulationFixture;
 TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     content::SimulationOptions options;
     options.matches = 4;
-    // Wins and losses, each match played out to a winner, with the current
-    // tuning and sphere-shaped tops (seed 7 stopped giving a win when they came).
-    options.seed = 5; // wins and losses with the current tuning
+    // Wins and losses, each match played out to a winner, and no loss in which
+    // the player was the second-to-last top (that match ends before the
+    // dialogue shows), with the current content: tops on their tips, exits
+    // past the rim.
+    options.seed = 19;
     options.player = content::PilotMode::Wander;
     options.json = true;
     std::ostringstream out;
