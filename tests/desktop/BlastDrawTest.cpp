@@ -1,11 +1,13 @@
 // The blast the renderer draws is the blast the hazard deals: its fireball and
 // the crosshair's mark take their sizes from the scene's own components.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "backend/desktop/render/Particles.h"
 #include "backend/desktop/render/SceneCollector.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/physics/SphereCollider.h"
 #include "match/MatchFixture.h"
@@ -18,8 +20,8 @@ using namespace backend::desktop;
 class BlastDrawTest : public matchtest::MatchFixture {};
 
 TEST_F(BlastDrawTest, FireballAndCrosshairSpanTheTriggersReach) {
-    content::registerScenes(engine.scenes());
-    engine.scenes().loadScene(content::kGamePlayScene);
+    shell::StartupSequence startup;
+    content::startGame(engine, startup, shell::Scenes::GamePlay);
     engine.step();
     auto hazards = findAll<match::ExplosionManager>(true);
     ASSERT_FALSE(hazards.empty());

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 #include "content/Tuning.h"
 #include "content/arenas/Arenas.h"
-#include "content/scenes/BootScene.h"
+#include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/time/Time.h"
@@ -60,11 +61,12 @@ protected:
 
     void loadGamePlay(std::uint64_t seed) {
         Random::seed(seed);
-        content::registerScenes(engine.scenes());
-        engine.scenes().loadScene(content::kGamePlayScene);
+        m_startup = std::make_unique<shell::StartupSequence>();
+        content::startGame(engine, *m_startup, shell::Scenes::GamePlay);
         engine.step();
         engine.runFor(6); // the lobby is full and the tops drive
     }
+    std::unique_ptr<shell::StartupSequence> m_startup;
 };
 
 // Every point past the rim, at any angle and height a throw can reach, is in an
