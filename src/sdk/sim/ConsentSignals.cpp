@@ -1,0 +1,33 @@
+#include "sdk/sim/ConsentSignals.h"
+
+#include "engine/platform/Preferences.h"
+
+namespace sdk::sim {
+
+ConsentSignals ConsentSignals::fromPreferences() {
+    using engine::Preferences;
+    ConsentSignals s;
+    // The convention stores it as an integer; some platforms write text.
+    s.gdprApplies = Preferences::getInt("IABTCF_gdprApplies", 0) == 1 ||
+                    Preferences::getString("IABTCF_gdprApplies") == "1";
+    s.purposeConsents = Preferences::getString("IABTCF_PurposeConsents");
+    s.hasTcString = !Preferences::getString("IABTCF_TCString").empty();
+    s.usPrivacy = Preferences::getString("IABUSPrivacy_String");
+    return s;
+}
+
+bool ConsentSignals::purposeConsented(int purpose) const {
+    return purpose >= 1 && std::size_t(purpose) <= purposeConsents.size() && purposeConsents[purpose - 1] == '1';
+}
+
+bool ConsentSignals::optedOutOfSale() const { return usPrivacy.size() == 4 && usPrivacy[2] == 'Y'; }
+
+bool ConsentSignals::allowsPersonalisedAds(bool childDirected) const {
+    if (childDirected || optedOutOfSale()) return false;
+    if (!gdprApplies) return true;
+    return hasTcString && purposeConsented(1) && purposeConsented(3) && purposeConsented(4);
+}
+
+const char* servingName(bool personalised) { return personalised ? "personalised" : "non-personalised"; }
+
+} // namespace sdk::sim
