@@ -273,6 +273,11 @@ BannerPositions AWSettings::GetBannerPosition() { return Instance().BannerPositi
 MRECPositions AWSettings::GetMRECPosition() { return Instance().MRECPosition; }
 float AWSettings::GetAdTimer() { return Instance().TimerValue; }
 float AWSettings::GetAdDelay() { return Instance().AdDelay; }
+
+std::string AWSettings::GetTestMediationKey() {
+    const AWSettings& s = Instance();
+    return s.Platform == shared::Platforms::Apple ? s.MEDKEY_Test_Apple : s.MEDKEY_Test;
+}
 std::string AWSettings::GetSignature() { return Instance().UserSignature; }
 shared::Brands AWSettings::GetBrand() { return Instance().Brand; }
 Platforms AWSettings::GetPlatform() { return Instance().Platform; }

@@ -78,6 +78,10 @@ public:
     std::optional<std::string> MEDKEY_Google;
     std::optional<std::string> MEDKEY_Amazon;
     std::optional<std::string> MEDKEY_Apple;
+    // The IronSource test application keys used in test mode: Apple builds,
+    // and every other platform.
+    std::string MEDKEY_Test_Apple = "9b4f2e80";
+    std::string MEDKEY_Test = "5e1d7a3c";
     // AdMob ids; Amazon builds use the Google ids.
     std::optional<AdMobIDs> AdmobIDs_Google;
     std::optional<AdMobIDs> AdmobIDs_Amazon;
@@ -135,6 +139,8 @@ public:
     static int GetMediationNetworkPriorityIndex();
     // None on UDP.
     static std::optional<std::string> GetMediationKey();
+    // The IronSource test application key for the running platform.
+    static std::string GetTestMediationKey();
     // None on UDP or without ids.
     static std::optional<std::string> GetAdmobAppId();
     // The record itself (the AdMob adapter writes test units into it); null
@@ -204,6 +210,8 @@ public:
         v("MEDKEY_Google", MEDKEY_Google);
         v("MEDKEY_Amazon", MEDKEY_Amazon);
         v("MEDKEY_Apple", MEDKEY_Apple);
+        v("MEDKEY_Test_Apple", MEDKEY_Test_Apple);
+        v("MEDKEY_Test", MEDKEY_Test);
         v("AdmobIDs_Google", AdmobIDs_Google);
         v("AdmobIDs_Amazon", AdmobIDs_Amazon);
         v("AdmobIDs_Apple", AdmobIDs_Apple);

@@ -1,0 +1,42 @@
+#pragma once
+// What the network adapters need of the mediation facade: the app's
+// foreground and background, the paid and impression records, and the
+// consent state. The facade implements it and registers itself; with nothing
+// registered (tests of an adapter alone, or before the facade starts) the
+// adapters go on without it. Main thread only.
+
+#include <string>
+
+#include "sdk/admob/AdMobTypes.h"
+#include "sdk/ironsource/IronSourceTypes.h"
+
+namespace mediation {
+
+class AW_NetworkHost {
+public:
+    virtual ~AW_NetworkHost() = default;
+
+    // AdMob's application-state notification.
+    virtual void OnAppStateChange(sdk::admob::AppState state) = 0;
+    // A paid event of an AdMob app-open ad or medium rectangle.
+    virtual void GoogleMobileAdsImpressionDataEvent(const sdk::admob::AdValue& adValue, const std::string& responseInfo,
+                                                    const std::string& adType, const std::string& adUnitId) = 0;
+    // IronSource's impression data, as the SDK delivered it.
+    virtual void IronsourceImpressionDataEvent(const sdk::ironsource::ImpressionData& impressionData) = 0;
+    // The consent recorded for this player (the facade's ConsentState).
+    virtual bool GetConsentState() const = 0;
+
+    // The registered host; null while there is none.
+    static AW_NetworkHost* Instance();
+    // Not owned; the host unregisters before it goes away.
+    static void Register(AW_NetworkHost* host);
+    // Only the registered host can unregister itself.
+    static void Unregister(const AW_NetworkHost* host);
+
+protected:
+    AW_NetworkHost() = default;
+    AW_NetworkHost(const AW_NetworkHost&) = delete;
+    AW_NetworkHost& operator=(const AW_NetworkHost&) = delete;
+};
+
+} // namespace mediation
