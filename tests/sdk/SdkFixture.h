@@ -12,6 +12,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/TempFolder.h"
 #include "sdk/sim/SimSystem.h"
+#include "support/ProcessStateGuard.h"
 
 namespace sdktest {
 
@@ -30,6 +31,7 @@ protected:
     sdk::sim::AdProfile& profile() { return const_cast<sdk::sim::AdProfile&>(sim().profile()); }
     void run(double seconds) { engine.runFor(seconds); }
 
+    testsupport::ProcessStateGuard guard;
     engine::test::TempFolder m_data;
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
 };

@@ -1,9 +1,12 @@
 #include "mediation/adapters/AW_NetworkHost.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace mediation {
 namespace {
 AW_NetworkHost* g_host = nullptr;
-}
+const engine::ProcessState::Entry kResetsThis{"mediation", [] { g_host = nullptr; }};
+} // namespace
 
 AW_NetworkHost* AW_NetworkHost::Instance() { return g_host; }
 

@@ -1,5 +1,6 @@
 #include "sdk/ironsource/IronSource.h"
 
+#include "engine/core/ProcessState.h"
 #include "sdk/ironsource/IronSourceSim.h"
 
 namespace sdk::ironsource {
@@ -32,6 +33,16 @@ BannerSize& BannerSize::smart() {
     static BannerSize s = make("SMART", 320, 50, true);
     return s;
 }
+
+namespace {
+// The sizes are shared and apps write into them; a fresh process has them as made.
+const engine::ProcessState::Entry kResetsThis{"sdk", [] {
+    BannerSize::standard() = make("BANNER", 320, 50, false);
+    BannerSize::large() = make("LARGE", 320, 90, false);
+    BannerSize::rectangle() = make("RECTANGLE", 300, 250, false);
+    BannerSize::smart() = make("SMART", 320, 50, true);
+}};
+} // namespace
 
 int BannerSize::shownWidth() const {
     int w = adaptive && customWidth > 0 ? customWidth : width;

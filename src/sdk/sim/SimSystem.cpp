@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Objects.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Log.h"
 #include "sdk/sim/WorkerThread.h"
 
@@ -21,6 +22,14 @@ Defaults& defaults() {
     static Defaults d;
     return d;
 }
+
+const engine::ProcessState::Entry kResetsThis{"sdk", [] {
+    Defaults& d = defaults();
+    std::lock_guard lock(d.mutex);
+    d.profile = AdProfile{};
+    d.seed = engine::RandomSource::kDefaultSeed;
+    d.viewerActive = true;
+}};
 
 std::uint64_t streamSeed(std::uint64_t seed, std::string_view network) {
     std::uint64_t h = 1469598103934665603ull; // FNV-1a of the network's name, mixed with the seed

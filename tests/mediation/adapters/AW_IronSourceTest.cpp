@@ -137,7 +137,6 @@ TEST_F(AW_IronSourceTest, BannerLoadsHiddenAtItsPositionThenShowsHidesAndDestroy
     EXPECT_TRUE(loggedInfo("Destroying IronSource Banner Ad."));
     EXPECT_FALSE(iron->IsBannerAvailable());
     EXPECT_EQ(events, (std::vector<std::string>{"LoadSuccess", "Show", "Hide", "Destroy"}));
-    sdk::ironsource::BannerSize::standard() = sdk::ironsource::BannerSize{};
 }
 
 TEST_F(AW_IronSourceTest, AnUnsetBannerPositionFallsBackToTheTop) {

@@ -20,9 +20,9 @@
 #include "mediation/adapters/AW_NetworkHost.h"
 #include "mediation/settings/AWSettings.h"
 #include "sdk/sim/SimSystem.h"
-#include "shared/SharedStateGuard.h"
 #include "shared/SharedUtils.h"
 #include "shared/ShellSettings.h"
+#include "support/ProcessStateGuard.h"
 
 namespace mediationtest {
 
@@ -127,7 +127,7 @@ protected:
         });
     }
 
-    sharedtest::SharedStateGuard guard;
+    testsupport::ProcessStateGuard guard;
     engine::test::TempFolder m_data;
     engine::LogCapture log;
     RecordingHost host;

@@ -127,7 +127,6 @@ TEST_F(IronSourceStandInTest, BannerStaysHiddenUntilDisplayedAndADestroyDuringIt
     IronSource::destroyBanner();
     run(2);
     EXPECT_EQ(events, (std::vector<std::string>{"loaded", "failed 1004"}));
-    size = BannerSize{};
 }
 
 TEST_F(IronSourceStandInTest, LoadsBeforeInitFailAsNotInitialised) {
