@@ -5,7 +5,9 @@
 #include "content/scenes/SplashScene.h"
 #include "content/templates/TopTemplates.h"
 #include "engine/Engine.h"
+#include "mediation/consent/ConsentStep.h"
 #include "mediation/settings/AWSettingsLink.h"
+#include "sdk/consent/ChoiceCmp.h"
 #include "shell/bootstrap/ProjectRecordStep.h"
 #include "shell/settings/ShellSettingsLink.h"
 
@@ -21,21 +23,30 @@ void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene(sceneName(Scenes::GamePlay), buildGamePlayScene);
 }
 
-void plugStartupSteps(shell::StartupSequence& startup) {
+void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& options) {
+    if (options.consent) {
+        startup.plug(shell::StartupStep::Consent, [profile = *options.consent](const shell::StartupStepControl& step) {
+            sdk::consent::ChoiceCmp::SetProfile(profile);
+            // A failed platform still lets the game start; only mediation waits for a completed step.
+            mediation::BeginConsentStep([step](mediation::ConsentStepState) { step.complete(); });
+        });
+    }
     startup.plug(shell::StartupStep::ProjectRecord, shell::ProjectRecordStep());
 }
 
-void startGame(engine::Engine& engine, shell::StartupSequence& startup, Scenes firstScreen) {
-    startGame(engine, startup, sceneName(firstScreen));
+void startGame(engine::Engine& engine, shell::StartupSequence& startup, Scenes firstScreen,
+               const StartOptions& options) {
+    startGame(engine, startup, sceneName(firstScreen), options);
 }
 
-void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen) {
+void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen,
+               const StartOptions& options) {
     // The two kits see each other's settings only through these links, so
     // they are in place before the kit settings are read.
     mediation::RegisterAWSettingsLink();
     shell::RegisterShellSettingsLink();
     registerScenes(engine.scenes());
-    plugStartupSteps(startup);
+    plugStartupSteps(startup, options);
     startup.setFirstScreen(firstScreen);
     startup.run();
 }

@@ -3,10 +3,12 @@
 // shell's start-up sequence (shell/startup/StartupSequence.h), and the
 // sequence run up to the first screen.
 
+#include <optional>
 #include <string>
 
 #include "engine/scene/SceneManager.h"
 #include "shell/core/Scenes.h"
+#include "sdk/consent/ConsentProfile.h"
 #include "shell/startup/StartupSequence.h"
 
 namespace engine {
@@ -19,17 +21,26 @@ namespace content {
 // Registration only: nothing here loads, reads or starts anything.
 void registerScenes(engine::SceneManager& scenes);
 
-// The game's bodies of the start-up steps the shell leaves to it: the project
-// record (the shell's bootstrap); consent and mediation start have none yet,
-// so they complete at once.
-void plugStartupSteps(shell::StartupSequence& startup);
+// How a launch starts beyond its first screen.
+struct StartOptions {
+    // The consent platform's behaviour. Without one the consent step is left
+    // out (it completes at once), as tests of later steps want.
+    std::optional<sdk::consent::ConsentProfile> consent;
+};
+
+// The game's bodies of the start-up steps the shell leaves to it: consent
+// (the mediation kit's step, when `options` has a profile) and the project
+// record (the shell's bootstrap); mediation start has none yet, so it
+// completes at once.
+void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& options = {});
 
 // Registers the scenes, plugs the game's steps and runs `startup`; the first
 // screen loads with the engine's next frame. `startup` must outlive the run:
 // steps may complete on later frames.
 void startGame(engine::Engine& engine, shell::StartupSequence& startup,
-               shell::Scenes firstScreen = shell::Scenes::SplashScreen);
+               shell::Scenes firstScreen = shell::Scenes::SplashScreen, const StartOptions& options = {});
 // The same, opening on a scene the caller has registered itself.
-void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen);
+void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen,
+               const StartOptions& options = {});
 
 } // namespace content

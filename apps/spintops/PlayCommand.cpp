@@ -11,10 +11,13 @@
 namespace spintops {
 namespace {
 
+// What the boot function needs beyond the desktop's own options.
+content::StartOptions startOptions;
+
 bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& options) {
     // Lives as long as the game: start-up steps may complete on later frames.
     static shell::StartupSequence startup;
-    content::startGame(engine, startup, shell::Scenes::GamePlay);
+    content::startGame(engine, startup, shell::Scenes::GamePlay, startOptions);
     engine.step();
     if (options.autopilot) {
         // Kept across reloads, so a replayed level steers itself too.
@@ -28,6 +31,7 @@ bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& op
 } // namespace
 
 int runPlay(const PlayOptions& options) {
+    startOptions.consent = options.consent;
     backend::desktop::DesktopOptions desktop;
     desktop.frames = options.frames;
     desktop.screenshotPath = options.screenshotPath;

@@ -2,7 +2,10 @@
 // `spintops play`: the game in a desktop window, opening on the gameplay
 // screen until the menus exist.
 
+#include <optional>
 #include <string>
+
+#include "sdk/consent/ConsentProfile.h"
 
 namespace spintops {
 
@@ -11,6 +14,7 @@ struct PlayOptions {
     int frames = 0;              // 0: until the player quits
     std::string screenshotPath;  // written from the last of `frames`
     bool autopilot = false;      // the player's top steers itself
+    std::optional<sdk::consent::ConsentProfile> consent;
 };
 
 // Exit codes as the desktop runner's: 0 done, 1 failed, 2 no display.

@@ -7,9 +7,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "ConsentOptions.h"
 #include "OptionChecks.h"
 #include "PlayCommand.h"
 #include "backend/null/NullBackend.h"
@@ -44,6 +46,20 @@ struct CommonOptions {
     bool logToFile = false;
 };
 
+struct ConsentChoice {
+    std::string region = "in";
+    std::string answer; // empty: by sub-command
+};
+
+void addConsentOptions(CLI::App& cmd, ConsentChoice& c, const char* answerHelp) {
+    cmd.add_option("--consent-region", c.region, "Where the player is: in the consent area, out of it, or in the US")
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(spintops::kConsentRegions),
+                                                       std::end(spintops::kConsentRegions))));
+    cmd.add_option("--consent-answer", c.answer, answerHelp)
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(spintops::kConsentAnswers),
+                                                       std::end(spintops::kConsentAnswers))));
+}
+
 void addCommonOptions(CLI::App& cmd, CommonOptions& opts) {
     cmd.add_option("--seed", opts.seed, "Seed for every random draw (reproducible runs)")->check(kSeed);
     cmd.add_option("--data-dir", opts.dataDir, "Folder for saves and preferences")->check(kDataFolder);
@@ -61,13 +77,13 @@ void applyCommonOptions(const CommonOptions& opts) {
     engine::Log::info("Random seed: " + std::to_string(seed));
 }
 
-int runHeadless(const CommonOptions& opts, double seconds) {
+int runHeadless(const CommonOptions& opts, double seconds, const content::StartOptions& start) {
     applyCommonOptions(opts);
     engine::Engine engine;
     backend::NullBackend presenter(engine);
     engine::AppInfo::setQuitHandler([&engine] { engine.quit(); });
     shell::StartupSequence startup;
-    content::startGame(engine, startup);
+    content::startGame(engine, startup, shell::Scenes::SplashScreen, start);
     engine.runFor(seconds);
     engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
                       std::to_string(engine.timeState().unscaledTime) + " s of game time)");
@@ -91,6 +107,9 @@ int main(int argc, char** argv) {
     playCmd->add_option("--screenshot", play.screenshotPath, "Write the last frame as PNG into an existing folder (needs --frames)")
         ->check(kFileInExistingFolder);
     playCmd->add_flag("--autopilot", play.autopilot, "The player's top steers itself");
+    ConsentChoice playConsent;
+    addConsentOptions(*playCmd, playConsent,
+                      "Who answers the consent form (default: the player; accept with --autopilot)");
     addCommonOptions(*playCmd, playOpts);
 
     CommonOptions runOpts;
@@ -100,6 +119,8 @@ int main(int argc, char** argv) {
     run->add_flag("--headless", headless, "Run without a window on the virtual clock");
     run->add_option("--seconds", seconds, "Seconds of game time to run (headless)")
         ->check(numberIn(0, spintops::kMaxGameSeconds));
+    ConsentChoice runConsent;
+    addConsentOptions(*run, runConsent, "Who answers the consent form (default: accept headless, else the player)");
     addCommonOptions(*run, runOpts);
 
     CommonOptions simOpts;
@@ -168,15 +189,22 @@ int main(int argc, char** argv) {
             return 2;
         }
         applyCommonOptions(playOpts);
+        play.consent = spintops::consentProfile(
+            playConsent.region, !playConsent.answer.empty() ? playConsent.answer : play.autopilot ? "accept" : "player");
         return spintops::runPlay(play);
     }
 
     if (run->parsed()) {
+        const std::string answer = !runConsent.answer.empty() ? runConsent.answer : headless ? "accept" : "player";
         if (!headless) {
             applyCommonOptions(runOpts);
-            return spintops::runPlay({});
+            spintops::PlayOptions windowed;
+            windowed.consent = spintops::consentProfile(runConsent.region, answer);
+            return spintops::runPlay(windowed);
         }
-        return runHeadless(runOpts, seconds);
+        content::StartOptions start;
+        start.consent = spintops::consentProfile(runConsent.region, answer);
+        return runHeadless(runOpts, seconds, start);
     }
     return 0;
 }

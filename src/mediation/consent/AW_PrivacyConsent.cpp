@@ -15,6 +15,7 @@ namespace {
 using shared::SharedUtils;
 
 ConsentStepState stepState = ConsentStepState::NotStarted;
+engine::WeakRef<AW_PrivacyConsent> current;
 
 void log(const std::string& text) {
     SharedUtils::Log(text, SharedUtils::MessageSource::AW, SharedUtils::MessageTypes::Info);
@@ -25,7 +26,9 @@ void log(const std::string& text) {
 // Put back as a fresh process has it (tests).
 const engine::ProcessState::Entry kResetsThis{"mediation", [] {
     stepState = ConsentStepState::NotStarted;
+    current.reset();
     AW_PrivacyConsent::OnInitialized.removeAll();
+    AW_PrivacyConsent::OnFailed.removeAll();
     AW_InMobiChoice::OnInitialized.removeAll();
 }};
 
@@ -33,6 +36,7 @@ void AW_PrivacyConsent::Initialize() {
     log("Initializing Privacy consent form !");
     if (!engine::Preferences::hasKey(kConsentStateKey)) WriteConsentPreference(kConsentStateKey, 0);
     if (stepState != ConsentStepState::Completed) stepState = ConsentStepState::Waiting;
+    current.reset(this);
     AW_InMobiChoice* choice = object().addComponent<AW_InMobiChoice>();
     m_inMobiChoice.reset(choice);
     AW_InMobiChoice::OnInitialized.add([this] { OnConsentInitialized(); }, this);
@@ -53,7 +57,9 @@ void AW_PrivacyConsent::OnConsentInitialized() {
 
 void AW_PrivacyConsent::OnPlatformError(const std::string&) {
     // An error after completion (a reopened form that failed) changes nothing.
-    if (stepState == ConsentStepState::Waiting) stepState = ConsentStepState::Failed;
+    if (stepState != ConsentStepState::Waiting) return;
+    stepState = ConsentStepState::Failed;
+    OnFailed.invoke();
 }
 
 void AW_PrivacyConsent::ShowConsent() {
@@ -71,11 +77,16 @@ bool AW_PrivacyConsent::IsConsentRequired() const {
     return choice && choice->IsConsentRequired();
 }
 
+AW_PrivacyConsent* AW_PrivacyConsent::Current() { return current.get(); }
+
 ConsentStepState AW_PrivacyConsent::StepState() { return stepState; }
 
 bool AW_PrivacyConsent::GetAdsConsent() { return AdsConsentFromAnswer(); }
 
-void AW_PrivacyConsent::ResetStep() { stepState = ConsentStepState::NotStarted; }
+void AW_PrivacyConsent::ResetStep() {
+    stepState = ConsentStepState::NotStarted;
+    current.reset();
+}
 
 void AW_PrivacyConsent::onDestroy() {
     if (m_subscribed) AW_InMobiChoice::OnInitialized.remove(this);

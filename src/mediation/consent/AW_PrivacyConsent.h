@@ -7,6 +7,8 @@
 // (GetAdsConsent). After a platform failure the step stays incomplete for
 // that launch, so mediation does not start.
 
+#include "mediation/consent/AW_InMobiChoice.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/WeakRef.h"
@@ -15,8 +17,6 @@
 #include <string>
 
 namespace mediation {
-
-class AW_InMobiChoice;
 
 enum class ConsentStepState {
     NotStarted,
@@ -31,6 +31,8 @@ enum class ConsentStepState {
 class AW_PrivacyConsent final : public engine::Component {
 public:
     static inline engine::Event<> OnInitialized;
+    // The platform failed before the step completed: no mediation this launch.
+    static inline engine::Event<> OnFailed;
 
     void Initialize();
     void OnConsentInitialized();
@@ -42,6 +44,8 @@ public:
 
     AW_InMobiChoice* inMobiChoice() const { return m_inMobiChoice.get(); }
 
+    // The component of this launch's step; null before it starts or once destroyed.
+    static AW_PrivacyConsent* Current();
     // The step of this launch, for the start-up sequence and the facade.
     static ConsentStepState StepState();
     static bool IsConsentDone() { return StepState() == ConsentStepState::Completed; }

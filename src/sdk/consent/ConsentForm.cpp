@@ -29,7 +29,7 @@ constexpr const char* kIntro =
 // A switch row: a box with a check mark, and the label beside it. The whole row takes the click.
 ui::Toggle* switchRow(SceneObject* parent, const std::string& name, vec2 anchor, vec2 offset, float width,
                       const std::string& label, bool on) {
-    SceneObject* row = ui::uiElement(parent, name.c_str(), anchor, offset, vec2(width, 34));
+    SceneObject* row = ui::uiElement(parent, name.c_str(), anchor, offset, vec2(width, 32));
     row->addComponent<ui::Image>(ui::Color{1, 1, 1, 0.04f});
     SceneObject* box = ui::uiElement(row, "Box", vec2(0, 0.5f), vec2(18, 0), vec2(26, 26));
     box->addComponent<ui::Image>(ui::palette::plain);
@@ -65,10 +65,11 @@ void ConsentForm::build() {
     ui::Text* intro = ui::uiText(first.panel, "Intro", vec2(0.5f, 0.5f), vec2(0, 60), vec2(kPanelSize.x - 120, 240), 24,
                                  kIntro);
     intro->setAlignment(ui::TextAlignment::UpperLeft);
-    ui::Text* vendors = ui::uiText(first.panel, "Partners", vec2(0.5f, 0.5f), vec2(0, -90), vec2(kPanelSize.x - 120, 40),
-                                   20, ("Partners: " + std::to_string(kVendors.size()) + " vendors, " +
-                                        std::to_string(kPurposes.size()) + " purposes")
-                                           .c_str());
+    std::string partners = "Our partners: ";
+    for (std::size_t i = 0; i < kVendors.size(); ++i) partners += (i ? ", " : "") + std::string(kVendors[i].Name);
+    ui::Text* vendors =
+        ui::uiText(first.panel, "Partners", vec2(0.5f, 0.5f), vec2(0, -40), vec2(kPanelSize.x - 120, 70), 20, partners.c_str());
+    vendors->setAlignment(ui::TextAlignment::UpperLeft);
     vendors->setColor(ui::Color{0.75f, 0.78f, 0.85f, 1});
     ui::ButtonStyle goStyle;
     goStyle.color = ui::palette::go;
@@ -90,7 +91,7 @@ void ConsentForm::build() {
     for (std::size_t i = 0; i < kPurposes.size(); ++i) {
         const Purpose& p = kPurposes[i];
         m_purposes.emplace_back(p.Id, switchRow(manage.panel, "Purpose" + std::to_string(p.Id), vec2(0, 1),
-                                                vec2(330, -140 - 36 * float(i)), 600,
+                                                vec2(330, -135 - 34 * float(i)), 600,
                                                 std::to_string(p.Id) + ". " + std::string(p.Name), false));
     }
     ui::Text* vendorsTitle =
@@ -99,7 +100,7 @@ void ConsentForm::build() {
     for (std::size_t i = 0; i < kVendors.size(); ++i) {
         const Vendor& v = kVendors[i];
         m_vendors.emplace_back(v.Id, switchRow(manage.panel, "Vendor" + std::to_string(v.Id), vec2(1, 1),
-                                               vec2(-175, -140 - 36 * float(i)), 290, std::string(v.Name), false));
+                                               vec2(-175, -135 - 34 * float(i)), 290, std::string(v.Name), false));
     }
     ui::uiButton(manage.panel, "SaveButton", vec2(150, 50), vec2(260, 64), "Save choices", goStyle)
         ->bind(this, &ConsentForm::SaveChoices);
