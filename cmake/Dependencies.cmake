@@ -10,6 +10,11 @@ find_package(ZLIB REQUIRED)
 # without which its class layouts do not match.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(CLI11 REQUIRED)
+find_package(ZLIB REQUIRED)
+# Debian's cpp-httplib is a compiled library whose header must see the same
+# feature macros it was built with; its pkg-config target carries them.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 # Module mode on purpose: Debian's BulletConfig.cmake yields unusable paths.
 find_package(Bullet MODULE REQUIRED)
 

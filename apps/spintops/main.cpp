@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdlib.h>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "ConsentOptions.h"
 #include "OptionChecks.h"
 #include "PlayCommand.h"
+#include "ServiceCommand.h"
 #include "backend/null/NullBackend.h"
 #include "content/Startup.h"
 #include "content/sim/MatchSimulation.h"
+#include "project-service/ServiceCommands.h"
 #include "shell/settings/PFMSettings.h"
 #include "shell/tools/SaveTool.h"
 #include "engine/Engine.h"
@@ -66,6 +69,11 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& opts) {
     cmd.add_flag("--log-file", opts.logToFile, "Also write the log to spintops.log in the data folder");
 }
 
+void addServiceChoice(CLI::App& cmd, spintops::ServiceChoice& choice) {
+    CLI::Option* url = cmd.add_option("--service", choice.url, "Project service address (default: start one embedded)");
+    cmd.add_flag("--offline", choice.offline, "Start no project service: every fetch fails and retries")->excludes(url);
+}
+
 void applyCommonOptions(const CommonOptions& opts) {
     if (!opts.dataDir.empty()) engine::DataFolder::setPath(opts.dataDir);
     if (opts.logToFile && engine::DataFolder::ensureExists()) {
@@ -77,8 +85,7 @@ void applyCommonOptions(const CommonOptions& opts) {
     engine::Log::info("Random seed: " + std::to_string(seed));
 }
 
-int runHeadless(const CommonOptions& opts, double seconds, const content::StartOptions& start) {
-    applyCommonOptions(opts);
+int runHeadless(double seconds, const content::StartOptions& start) {
     engine::Engine engine;
     backend::NullBackend presenter(engine);
     engine::AppInfo::setQuitHandler([&engine] { engine.quit(); });
@@ -111,6 +118,8 @@ int main(int argc, char** argv) {
     addConsentOptions(*playCmd, playConsent,
                       "Who answers the consent form (default: the player; accept with --autopilot)");
     addCommonOptions(*playCmd, playOpts);
+    spintops::ServiceChoice playService;
+    addServiceChoice(*playCmd, playService);
 
     CommonOptions runOpts;
     bool headless = false;
@@ -122,6 +131,8 @@ int main(int argc, char** argv) {
     ConsentChoice runConsent;
     addConsentOptions(*run, runConsent, "Who answers the consent form (default: accept headless, else the player)");
     addCommonOptions(*run, runOpts);
+    spintops::ServiceChoice runService;
+    addServiceChoice(*run, runService);
 
     CommonOptions simOpts;
     content::SimulationOptions sim;
@@ -151,12 +162,41 @@ int main(int argc, char** argv) {
         c->add_option("--data-dir", saveDir, "Folder for saves and preferences")->check(kDataFolder);
     }
 
+    project_service::ServiceOptions serviceOpts;
+    serviceOpts.port = 8420;
+    std::string serviceDir, faultText = "none";
+    CLI::App* service = app.add_subcommand("service", "Run the local project service, or print what it stored");
+    service->require_subcommand(0, 1);
+    service->add_option("--port", serviceOpts.port, "Port on 127.0.0.1 (0: any free port)")->check(wholeNumberIn(0, 65535));
+    service->add_option("--data-dir", serviceDir, "Folder for the service's stores")->check(kDataFolder);
+    service->add_option("--record", serviceOpts.dataFile, "Data file with the signature, projects and campaigns")
+        ->check(CLI::ExistingFile);
+    service->add_option("--fault", faultText, "Fault profile: none, down, error[:STATUS], slow[:MS], cut, garbage, "
+                                              "oversized[:BYTES]")
+        ->check([](const std::string& text) {
+            return project_service::FaultProfile::parse(text) ? std::string() : "unknown fault profile '" + text + "'";
+        });
+    service->add_option("--threads", serviceOpts.threads, "Worker threads (one per open connection)")
+        ->check(wholeNumberIn(1, 1024));
+    CLI::App* serviceReviews = service->add_subcommand("reviews", "Print the stored reviews, one JSON object a line");
+    serviceReviews->add_option("--data-dir", serviceDir, "Folder of the service's stores")->check(kDataFolder);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // --help and --version end here too, successfully; a bad command line is status 2.
         app.exit(e);
         return e.get_exit_code() == 0 ? 0 : 2;
+    }
+
+    if (service->parsed()) {
+        const std::filesystem::path dir =
+            serviceDir.empty() ? project_service::defaultDataDir() : std::filesystem::path(serviceDir);
+        if (serviceReviews->parsed()) return project_service::printReviews(dir, std::cout);
+        serviceOpts.dataDir = dir;
+        serviceOpts.fault = *project_service::FaultProfile::parse(faultText);
+        serviceOpts.logRequests = true;
+        return project_service::runUntilInterrupted(serviceOpts);
     }
 
     if (save->parsed()) {
@@ -191,20 +231,24 @@ int main(int argc, char** argv) {
         applyCommonOptions(playOpts);
         play.consent = spintops::consentProfile(
             playConsent.region, !playConsent.answer.empty() ? playConsent.answer : play.autopilot ? "accept" : "player");
+        std::unique_ptr<project_service::ProjectService> embedded;
+        if (!spintops::connectProjectService(playService, embedded)) return 1;
         return spintops::runPlay(play);
     }
 
     if (run->parsed()) {
         const std::string answer = !runConsent.answer.empty() ? runConsent.answer : headless ? "accept" : "player";
+        applyCommonOptions(runOpts);
+        std::unique_ptr<project_service::ProjectService> embedded;
+        if (!spintops::connectProjectService(runService, embedded)) return 1;
         if (!headless) {
-            applyCommonOptions(runOpts);
             spintops::PlayOptions windowed;
             windowed.consent = spintops::consentProfile(runConsent.region, answer);
             return spintops::runPlay(windowed);
         }
         content::StartOptions start;
         start.consent = spintops::consentProfile(runConsent.region, answer);
-        return runHeadless(runOpts, seconds, start);
+        return runHeadless(seconds, start);
     }
     return 0;
 }

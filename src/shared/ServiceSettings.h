@@ -12,6 +12,8 @@ struct ServiceSettings {
     std::string CoreUrl = "https://core.veltogames.example";
     std::string ApiUrl = "https://api.veltogames.example";
     std::string ToolsUrl = "https://tools.veltogames.example";
+    // The analytics service's collector (its REST API v2 lives under /v2).
+    std::string AnalyticsUrl = "https://api.gameanalytics.example";
     // Store hosts; each store link adds its own scheme and path.
     std::string GooglePlayHost = "play.google.com";
     std::string AppStoreHost = "apps.apple.com";

@@ -1,0 +1,124 @@
+// The project record and review endpoints.
+#include "project-service/ProjectQuery.h"
+#include "project-service/ServiceContext.h"
+
+#include "project-service/Crypto.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+
+namespace project_service {
+namespace {
+
+constexpr std::size_t kMaxReviewBytes = 4000;
+constexpr std::size_t kMaxUserIdBytes = 64;
+
+bool isUserId(std::string_view id) {
+    if (id.empty() || id.size() > kMaxUserIdBytes) return false;
+    for (char c : id) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The query, checked; answers 400 and returns empty when it is bad.
+std::optional<ProjectQuery> queryOf(const httplib::Request& req, httplib::Response& res) {
+    std::string error;
+    auto query = parseProjectQuery(req.target, error);
+    if (!query) replyError(res, 400, error);
+    return query;
+}
+
+} // namespace
+
+void replyError(httplib::Response& res, int status, const std::string& detail) {
+    res.status = status;
+    res.set_content(nlohmann::json{{"detail", detail}}.dump(), "application/json");
+}
+
+bool checkSignature(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value_count("signature") == 1 &&
+        constantTimeEquals(req.get_header_value("signature"), context.data.signature())) {
+        return true;
+    }
+    replyError(res, 401, "missing or wrong signature");
+    return false;
+}
+
+void handleProjectRecord(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+    if (!checkSignature(context, req, res)) return;
+    const auto query = queryOf(req, res);
+    if (!query) return;
+    const std::string* record = context.data.record(query->pid, query->platform);
+    if (!record) {
+        replyError(res, 404, "no project " + std::to_string(query->pid) + " on " + shared::ToString(query->platform));
+        return;
+    }
+    res.status = 200;
+    res.set_content(*record, "application/json");
+}
+
+void handleReviewAdd(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+    if (!checkSignature(context, req, res)) return;
+    const auto query = queryOf(req, res);
+    if (!query) return;
+    if (!context.data.record(query->pid, query->platform)) {
+        replyError(res, 404, "no project " + std::to_string(query->pid) + " on " + shared::ToString(query->platform));
+        return;
+    }
+    if (req.get_header_value_count("userid") != 1 || !isUserId(req.get_header_value("userid"))) {
+        replyError(res, 400, "userid must be 1 to 64 letters, digits, '-' or '_'");
+        return;
+    }
+    const std::string contentType = req.get_header_value("Content-Type");
+    if (contentType.rfind("application/x-www-form-urlencoded", 0) != 0) {
+        replyError(res, 400, "the body must be a URL-encoded form");
+        return;
+    }
+    const auto form = parseFormText(req.body);
+    const auto ratingText = singleValue(form, "rating");
+    const auto review = singleValue(form, "review");
+    int rating = -1;
+    if (ratingText && !ratingText->empty()) {
+        const auto [end, ec] = std::from_chars(ratingText->data(), ratingText->data() + ratingText->size(), rating);
+        if (ec != std::errc() || end != ratingText->data() + ratingText->size()) rating = -1;
+    }
+    if (rating < 0 || rating > 5) {
+        replyError(res, 400, "rating must be a whole number from 0 to 5, given once");
+        return;
+    }
+    if (!review || review->size() > kMaxReviewBytes || !isCleanText(*review)) {
+        replyError(res, 400, "review must be given once, as UTF-8 text of at most 4000 bytes");
+        return;
+    }
+    Review r;
+    r.projectId = query->pid;
+    r.platform = shared::ToString(query->platform);
+    r.version = query->version;
+    r.userId = req.get_header_value("userid");
+    r.rating = rating;
+    r.text = *review;
+    if (!context.reviews->add(std::move(r))) {
+        replyError(res, 500, "the review couldn't be stored");
+        return;
+    }
+    res.status = 200;
+    res.set_content(nlohmann::json{{"message", "Review added"}, {"detail", ""}}.dump(), "application/json");
+}
+
+void handleVideo(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+    const auto video = context.videos.find(name);
+    if (!video) {
+        replyError(res, 404, "no such video");
+        return;
+    }
+    // Left unset, the status becomes 206 when the request asked for a range.
+    res.set_content(*video, videoContentType(name));
+}
+
+} // namespace project_service

@@ -1,0 +1,23 @@
+#pragma once
+// What `spintops service` does: run the service alone until interrupted, and
+// print what it stored.
+
+#include "project-service/ProjectService.h"
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace project_service {
+
+// The folder the service keeps its stores in unless told otherwise:
+// "project-service" in the game's data folder.
+std::filesystem::path defaultDataDir();
+
+// Serves until SIGINT or SIGTERM; 0 after a clean stop, 1 when it cannot start.
+int runUntilInterrupted(ServiceOptions options);
+
+// One JSON object per stored review, oldest first; 0, or 1 when the store
+// cannot be read. No store yet prints nothing.
+int printReviews(const std::filesystem::path& dataDir, std::ostream& out);
+
+} // namespace project_service
