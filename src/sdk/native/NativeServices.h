@@ -50,6 +50,9 @@ public:
     // Share sheet: `onCompleted` runs once, on a later frame.
     void Share(std::string text, std::string link, std::function<void(ShareResult)> onCompleted);
     bool IsSharing() const { return bool(m_share); }
+    // The open sheet's text and link; empty when none is open.
+    std::string SharingText() const { return m_share ? m_share->text : std::string(); }
+    std::string SharingLink() const { return m_share ? m_share->link : std::string(); }
     // The player's choice on the open sheet; false when none is open.
     bool AnswerShare(ShareResult result);
 

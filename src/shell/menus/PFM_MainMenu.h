@@ -1,0 +1,56 @@
+#pragma once
+// The main menu: the coin balance, play, the player selection, free coins
+// for a rewarded video, share, rate, more games, settings, exit and reset.
+// Buttons bind to the argument-less operations below.
+
+#include "engine/core/Component.h"
+#include "engine/core/WeakRef.h"
+#include "shared/KitSceneRecords.h"
+#include "shell/ads/RewardedVideoRequest.h"
+
+namespace engine::ui {
+class Text;
+}
+
+namespace shell {
+
+class PFM_MainMenu : public engine::Component {
+public:
+    // Scene data.
+    engine::WeakRef<engine::SceneObject> SettingsScreen;
+    engine::WeakRef<engine::SceneObject> FreeCoins;
+    engine::WeakRef<engine::SceneObject> ExitScreen;
+    engine::WeakRef<engine::ui::Text> CoinsAmount;
+    shared::MainMenu_UI MainMenuUI;
+
+    static constexpr const char* kShareSentence = "\n Get this game now , It is awesome !";
+
+    void PlayGame();
+    void PlayerSelection();
+    void FreeCoinsVideo();
+    // The free-coins reward: 40 to 59 coins, paid once per completed video.
+    void GiveFreeCoins();
+    void ShareGame();
+    void RateGame();
+    void OpenMoreGames();
+    void PrivacyDialogue();
+    void Leaderboard();
+    void OpenSettingsScreen();
+    void CloseSettingsScreen();
+    void OpenExitScreen();
+    void CloseExitScreen();
+    void ExitGame();
+    void ResetGame();
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void setUp();
+    void showCoins();
+    void click();
+
+    RewardedVideoRequest freeCoinsVideo;
+};
+
+} // namespace shell
