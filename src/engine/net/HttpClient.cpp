@@ -58,6 +58,7 @@ public:
     std::string url; // for messages, without the query
     std::uint64_t maxBytes = 0;
     bool toFile = false;
+    bool headOnly = false; // a HEAD answer announces a length it never sends
     std::unique_ptr<DownloadFile> file;
 
     HttpResponse response;
@@ -131,7 +132,8 @@ public:
             return fail(HttpResult::ProtocolError, text);
         }
         if (response.status < 100) return fail(HttpResult::ConnectionError, "no HTTP answer arrived");
-        if (hasAnnounced && response.bytesReceived != announced)
+        const bool bodiless = headOnly || response.status == 204 || response.status == 304;
+        if (hasAnnounced && !bodiless && response.bytesReceived != announced)
             return fail(HttpResult::DataProcessingError, "the answer ended after " + std::to_string(response.bytesReceived) +
                                                              " of its announced " + std::to_string(announced) + " bytes");
         if (toFile) {
@@ -189,6 +191,7 @@ std::shared_ptr<HttpOperation> HttpClient::begin(HttpRequest request, Component*
     t->url = shownUrl(request.url);
     t->maxBytes = request.maxBodyBytes;
     t->toFile = !request.downloadTo.empty();
+    t->headOnly = request.method == "HEAD";
 
     std::string refused = refusal(request);
     if (refused.empty() && t->toFile) {

@@ -148,6 +148,14 @@ TEST_F(HttpClientTest, EndingsAreClassed) {
         EXPECT_NE(op->response().error.find(c.errorPart), std::string::npos) << op->response().error;
         EXPECT_EQ(op->response().error.empty(), c.result == HttpResult::Success);
     }
+    // A HEAD answer announces the length of a body it does not carry.
+    Reply head = Reply::withStatus(200);
+    head.headers.push_back({"Content-Length", "5000"});
+    server.reply(head);
+    HttpRequest headRequest = HttpRequest::get("https://a.example/x");
+    headRequest.method = "HEAD";
+    EXPECT_EQ(sendAndWait(headRequest)->result(), HttpResult::Success);
+
     // An error status keeps its body for the caller to read.
     server.reply(notFound);
     auto op = sendAndWait(HttpRequest::get("https://a.example/x"));

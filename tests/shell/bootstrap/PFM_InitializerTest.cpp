@@ -7,6 +7,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/time/Time.h"
 #include "shared/AdMediation.h"
+#include "shared/MediationSettings.h"
 
 namespace {
 
@@ -39,7 +40,19 @@ TEST_F(PFM_InitializerTest, FetchesAtOnceWithTheExactRequest) {
     EXPECT_EQ(shared::SharedUtils::ProjectID, 4217) << "the settings reached the shared state first";
 }
 
+// The mediation kit's settings as the bootstrap writes them.
+class RecordingMediationSettings final : public shared::MediationSettings {
+public:
+    RecordingMediationSettings() { Register(this); }
+    ~RecordingMediationSettings() override { Unregister(this); }
+    std::vector<std::string> calls;
+    void SetPlatform(shared::Platforms p) override { calls.push_back("SetPlatform " + shared::ToString(p)); }
+    void SetLogs(bool logs) override { calls.push_back(std::string("SetLogs ") + (logs ? "on" : "off")); }
+    void SetBrand(shared::Brands b) override { calls.push_back("SetBrand " + shared::ToString(b)); }
+};
+
 TEST_F(PFM_InitializerTest, UdpBuildsAskForUdpWhileTheSharedStateHoldsGoogle) {
+    RecordingMediationSettings mediationSettings;
     PFMSettings::Instance().Platform = shared::Platforms::UDP;
     service.reply(Reply::ok(recordJson()));
     addBootstrap();
@@ -48,6 +61,10 @@ TEST_F(PFM_InitializerTest, UdpBuildsAskForUdpWhileTheSharedStateHoldsGoogle) {
     EXPECT_EQ(shared::SharedUtils::Platform, shared::Platforms::Google);
     EXPECT_TRUE(capture.has(LogSeverity::Info,
                             "Playframe: Project record fetched from server for Project ID: 4217 - Platform: UDP"));
+    // At start, then again with the record's log switch; UDP stays UDP there.
+    const std::vector<std::string> once = {"SetPlatform UDP", "SetLogs on", "SetBrand Kelmont"};
+    ASSERT_EQ(mediationSettings.calls.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(mediationSettings.calls.begin(), mediationSettings.calls.begin() + 3), once);
 }
 
 TEST_F(PFM_InitializerTest, UnassignedProjectIdMakesNoRequestAndStartsNothing) {
