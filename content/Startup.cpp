@@ -1,6 +1,9 @@
 #include "content/Startup.h"
 
 #include "content/Layers.h"
+#include "content/components/Autopilot.h"
+#include "content/script/MenuScript.h"
+#include "engine/core/Objects.h"
 #include "content/scenes/GamePlayScene.h"
 #include "content/scenes/SplashScene.h"
 #include "content/templates/TopTemplates.h"
@@ -9,6 +12,7 @@
 #include "mediation/settings/AWSettingsLink.h"
 #include "sdk/consent/ChoiceCmp.h"
 #include "shell/bootstrap/ProjectRecordStep.h"
+#include "shell/core/GameManager.h"
 #include "shell/settings/ShellSettingsLink.h"
 
 namespace content {
@@ -21,6 +25,15 @@ void registerScenes(engine::SceneManager& scenes) {
     registerTopTemplates();
     scenes.registerScene(sceneName(Scenes::SplashScreen), buildSplashScene);
     scenes.registerScene(sceneName(Scenes::GamePlay), buildGamePlayScene);
+}
+
+bool addPlayerStandIns(bool autopilot, const std::string& script) {
+    if (autopilot) {
+        engine::SceneObject* pilot = engine::createObject("Autopilot");
+        pilot->addComponent<Autopilot>();
+        engine::dontDestroyOnLoad(pilot);
+    }
+    return script.empty() || startMenuScript(script) != nullptr;
 }
 
 void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& options) {
@@ -36,6 +49,8 @@ void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& optio
 
 void startGame(engine::Engine& engine, shell::StartupSequence& startup, Scenes firstScreen,
                const StartOptions& options) {
+    // Straight into a level, as a reload does: the game scene then opens on its gameplay.
+    if (firstScreen == Scenes::GamePlay) shell::GameManager::Instance()->ReloadGame = true;
     startGame(engine, startup, sceneName(firstScreen), options);
 }
 

@@ -36,11 +36,17 @@ void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& optio
 
 // Registers the scenes, plugs the game's steps and runs `startup`; the first
 // screen loads with the engine's next frame. `startup` must outlive the run:
-// steps may complete on later frames.
+// steps may complete on later frames. With `GamePlay` first, the game scene
+// opens on a level (the splash and the menus are skipped).
 void startGame(engine::Engine& engine, shell::StartupSequence& startup,
                shell::Scenes firstScreen = shell::Scenes::SplashScreen, const StartOptions& options = {});
 // The same, opening on a scene the caller has registered itself.
 void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen,
                const StartOptions& options = {});
+
+// What stands in for the player, kept across scene loads: the autopilot
+// steering the player's top, and a script of menu presses
+// (content/script/MenuScript.h). False when the script does not parse (logged).
+bool addPlayerStandIns(bool autopilot, const std::string& script);
 
 } // namespace content

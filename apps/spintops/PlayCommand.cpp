@@ -1,7 +1,7 @@
 #include "PlayCommand.h"
 
 #include "backend/desktop/DesktopRunner.h"
-#include "content/components/Autopilot.h"
+#include "content/script/MenuScript.h"
 #include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/Engine.h"
@@ -14,18 +14,12 @@ namespace {
 // What the boot function needs beyond the desktop's own options.
 content::StartOptions startOptions;
 
-bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& options) {
+bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& options, const std::string& script) {
     // Lives as long as the game: start-up steps may complete on later frames.
     static shell::StartupSequence startup;
-    content::startGame(engine, startup, shell::Scenes::GamePlay, startOptions);
+    content::startGame(engine, startup, shell::Scenes::SplashScreen, startOptions);
     engine.step();
-    if (options.autopilot) {
-        // Kept across reloads, so a replayed level steers itself too.
-        engine::SceneObject* pilot = engine::createObject("Autopilot");
-        pilot->addComponent<content::Autopilot>();
-        engine::dontDestroyOnLoad(pilot);
-    }
-    return true;
+    return content::addPlayerStandIns(options.autopilot, script);
 }
 
 } // namespace
@@ -37,9 +31,12 @@ int runPlay(const PlayOptions& options) {
     desktop.screenshotPath = options.screenshotPath;
     desktop.autopilot = options.autopilot;
     desktop.fullscreen = options.fullscreen;
-    desktop.boot = bootGame;
+    desktop.boot = [script = options.script](engine::Engine& engine, const backend::desktop::DesktopOptions& o) {
+        return bootGame(engine, o, script);
+    };
     desktop.pause = content::pauseRunningLevel;
-    return backend::desktop::runDesktop(desktop);
+    const int status = backend::desktop::runDesktop(desktop);
+    return status == 0 && content::MenuScript::AnyFailed() ? 1 : status;
 }
 
 } // namespace spintops

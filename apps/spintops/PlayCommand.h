@@ -1,6 +1,5 @@
 #pragma once
-// `spintops play`: the game in a desktop window, opening on the gameplay
-// screen until the menus exist.
+// `spintops play`: the game in a desktop window, from its splash screen.
 
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@ struct PlayOptions {
     std::string screenshotPath;  // written from the last of `frames`
     bool autopilot = false;      // the player's top steers itself
     std::optional<sdk::consent::ConsentProfile> consent;
+    std::string script;          // simulated presses (content/script/MenuScript.h)
 };
 
 // Exit codes as the desktop runner's: 0 done, 1 failed, 2 no display.

@@ -18,8 +18,10 @@
 #include "ServiceCommand.h"
 #include "backend/null/NullBackend.h"
 #include "content/Startup.h"
+#include "content/script/MenuScript.h"
 #include "content/sim/MatchSimulation.h"
 #include "project-service/ServiceCommands.h"
+#include "sdk/native/NativeServices.h"
 #include "shell/settings/PFMSettings.h"
 #include "shell/tools/SaveTool.h"
 #include "engine/Engine.h"
@@ -85,16 +87,22 @@ void applyCommonOptions(const CommonOptions& opts) {
     engine::Log::info("Random seed: " + std::to_string(seed));
 }
 
-int runHeadless(double seconds, const content::StartOptions& start) {
+int runHeadless(double seconds, const content::StartOptions& start, bool autopilot, const std::string& script) {
     engine::Engine engine;
     backend::NullBackend presenter(engine);
     engine::AppInfo::setQuitHandler([&engine] { engine.quit(); });
+    // No one to close a dialog: it answers by itself, unless a script presses its buttons.
+    sdk::native::NativeProfile native;
+    native.interactive = !script.empty();
+    sdk::native::NativeServices::get().setProfile(native);
     shell::StartupSequence startup;
     content::startGame(engine, startup, shell::Scenes::SplashScreen, start);
+    engine.step();
+    if (!content::addPlayerStandIns(autopilot, script)) return 1;
     engine.runFor(seconds);
     engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
                       std::to_string(engine.timeState().unscaledTime) + " s of game time)");
-    return 0;
+    return content::MenuScript::AnyFailed() ? 1 : 0;
 }
 
 } // namespace
@@ -117,6 +125,7 @@ int main(int argc, char** argv) {
     ConsentChoice playConsent;
     addConsentOptions(*playCmd, playConsent,
                       "Who answers the consent form (default: the player; accept with --autopilot)");
+    playCmd->add_option("--script", play.script, "Simulated menu presses, e.g. \"press MainMenu/Canvas/TopsButton; wait 2\"");
     addCommonOptions(*playCmd, playOpts);
     spintops::ServiceChoice playService;
     addServiceChoice(*playCmd, playService);
@@ -130,6 +139,10 @@ int main(int argc, char** argv) {
         ->check(numberIn(0, spintops::kMaxGameSeconds));
     ConsentChoice runConsent;
     addConsentOptions(*run, runConsent, "Who answers the consent form (default: accept headless, else the player)");
+    bool runAutopilot = false;
+    std::string runScript;
+    run->add_flag("--autopilot", runAutopilot, "The player's top steers itself");
+    run->add_option("--script", runScript, "Simulated menu presses (headless); the run ends at its \"quit\"");
     addCommonOptions(*run, runOpts);
     spintops::ServiceChoice runService;
     addServiceChoice(*run, runService);
@@ -244,11 +257,13 @@ int main(int argc, char** argv) {
         if (!headless) {
             spintops::PlayOptions windowed;
             windowed.consent = spintops::consentProfile(runConsent.region, answer);
+            windowed.autopilot = runAutopilot;
+            windowed.script = runScript;
             return spintops::runPlay(windowed);
         }
         content::StartOptions start;
         start.consent = spintops::consentProfile(runConsent.region, answer);
-        return runHeadless(seconds, start);
+        return runHeadless(seconds, start, runAutopilot, runScript);
     }
     return 0;
 }

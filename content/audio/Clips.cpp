@@ -107,6 +107,35 @@ Clip buttonPress() {
     return c;
 }
 
+Clip splashJingle() {
+    static Clip c = make("SplashScreen", 1.2, [](double t, double u) {
+        static const double notes[] = {392.0, 523.25, 659.25, 783.99};
+        const int i = std::min(3, int(t / 0.15));
+        const double fade = std::pow(1 - u, 1.5);
+        return 0.3f * float(fade) * float(std::sin(kTau * notes[i] * t) + 0.3 * std::sin(kTau * 2 * notes[i] * t));
+    });
+    return c;
+}
+
+Clip purchase() {
+    static Clip c = make("VirtualItemPurchase", 0.45, [](double t, double u) {
+        const double f = t < 0.12 ? 1318.5 : 1975.5; // a coin's two-note chime
+        return 0.35f * envelope(u, 0.01) * float(std::sin(kTau * f * t));
+    });
+    return c;
+}
+
+Clip levelFailed() {
+    static Clip c = make("LevelFailed", 1.1, [](double t, double) {
+        static const double notes[] = {392.0, 349.23, 311.13};
+        const int i = std::min(2, int(t / 0.3));
+        const double local = t - i * 0.3;
+        const double v = std::max(0.0, 1 - local / (i == 2 ? 0.5 : 0.3));
+        return 0.3f * float(v) * square(notes[i] * t) * 0.6f;
+    });
+    return c;
+}
+
 namespace {
 Clip loop(const std::string& name, const double* melody, int notes, double beat, double bassRoot) {
     return make(name, notes * beat, [=](double t, double) {

@@ -19,5 +19,8 @@ Clip victory();
 Clip buttonPress();
 Clip gameplayMusic();
 Clip menuMusic();
+Clip splashJingle();
+Clip purchase();
+Clip levelFailed();
 
 } // namespace content::clips

@@ -4,6 +4,10 @@
 #include "content/Tuning.h"
 #include "content/arenas/Arenas.h"
 #include "content/audio/Clips.h"
+#include "content/audio/GameMixer.h"
+#include "content/components/ScreenAnnouncer.h"
+#include "content/scenes/MainMenuScreen.h"
+#include "content/scenes/PlayerSelectionScreen.h"
 #include "content/components/ActivateOnStart.h"
 #include "content/data/BotNames.h"
 #include "content/scenes/LevelUi.h"
@@ -25,6 +29,7 @@
 #include "match/hazard/ExplosionEvent.h"
 #include "match/hazard/ExplosionManager.h"
 #include "shell/core/GameManager.h"
+#include "shell/flow/PFM_InterfaceController.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/settings/PFMSettings.h"
 
@@ -137,6 +142,7 @@ void buildHazard(SceneObject* parent) {
     sphere->setEnabled(false);
     auto* sfx = blast->addComponent<AudioSource>();
     sfx->setClip(clips::blast());
+    sfx->setOutputGroup(effectsGroup());
     sfx->setPlayOnAwake(false);
 
     SceneObject* effect = node(mover, "ExplosionEffect");
@@ -153,6 +159,21 @@ void buildHazard(SceneObject* parent) {
     manager->Explosion_Parent = mover;
     manager->ExplosionEffect = effect;
     manager->CrosshairAnim = anim;
+}
+
+// The scene's three screens under the interface controller. The controller
+// wakes on the first frame, once every component built here has started (the
+// arena must have collected its spawn points before a level's lobby reads them).
+void buildScreens(SceneObject* gameplay) {
+    SceneObject* menu = buildMainMenuScreen();
+    SceneObject* selection = buildPlayerSelectionScreen();
+    SceneObject* controller = node(nullptr, "InterfaceController");
+    controller->setActive(false);
+    auto* screens = controller->addComponent<shell::PFM_InterfaceController>();
+    screens->MainMenu = menu;
+    screens->PlayerSelection = selection;
+    screens->GamePlay = gameplay;
+    node(nullptr, "ScreensStarter")->addComponent<ActivateOnStart>()->target = controller;
 }
 
 } // namespace
@@ -196,18 +217,10 @@ void buildGamePlayScene(Scene&) {
     buildLevelUi(gameplay, *level);
 
 
-    SceneObject* music = node(gameplay, "Music");
-    auto* loop = music->addComponent<AudioSource>();
-    loop->setClip(clips::gameplayMusic());
-    loop->setLoop(true);
-    loop->setVolume(0.5f);
-    loop->setPlayOnAwake(true);
-    // Keeps playing while the result dialogue slows the world down.
-    loop->setUnscaledTime(true);
-
     SceneObject* match = node(gameplay, "Match");
     auto* audio = match->addComponent<AudioSource>();
     audio->setPlayOnAwake(false);
+    audio->setOutputGroup(effectsGroup());
     auto* characters = match->addComponent<CharacterManager>();
     characters->PlayerPrefab = Resources::loadTemplate(kPlayerTopTemplate);
     characters->AIPrefab = Resources::loadTemplate(kBotTopTemplate);
@@ -231,7 +244,8 @@ void buildGamePlayScene(Scene&) {
 
     buildHazard(gameplay);
 
-    node(nullptr, "MatchStarter")->addComponent<ActivateOnStart>()->target = gameplay;
+    gameplay->addComponent<ScreenAnnouncer>("GamePlay");
+    buildScreens(gameplay);
 }
 
 void pauseRunningLevel() {

@@ -1,5 +1,7 @@
 #pragma once
-// The game scene "GamePlay": the arena match with its cameras, hazard and HUD.
+// The game scene "GamePlay": the arena with its cameras, and three screens
+// under the interface controller: the main menu, the player selection, and
+// the gameplay (the match with its hazard, HUD and level controller).
 
 #include "engine/scene/Scene.h"
 

@@ -1,11 +1,12 @@
 #include "content/scenes/LevelUi.h"
 
-#include "content/audio/Clips.h"
 #include "engine/ui/Builders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "shell/audio/PFM_SFXController.h"
+#include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 
 namespace content {
@@ -15,11 +16,20 @@ using namespace engine::ui;
 namespace pal = engine::ui::palette;
 using shell::PFM_GamePlay;
 
-void ReviveOffer::Revive() {
-    request.Show("Revive", [this] {
-        if (PFM_GamePlay* level = Level.get()) level->ReloadGame();
-    });
+namespace {
+// The reloaded game scene opens on its gameplay rather than the player selection.
+void levelAgain(PFM_GamePlay* level) {
+    if (!level) return;
+    shell::GameManager::Instance()->ReloadGame = true;
+    level->ReloadGame();
 }
+} // namespace
+
+void ReviveOffer::Revive() {
+    request.Show("Revive", [this] { levelAgain(Level.get()); });
+}
+
+void PlayAgain::Play() { levelAgain(Level.get()); }
 
 void ReviveOffer::onDisable() { request.Cancel(); }
 
@@ -27,6 +37,8 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     SceneObject* canvas = uiCanvas(parent, kLevelUiCanvas, kLevelUiSortOrder);
     auto* revive = canvas->addComponent<ReviveOffer>();
     revive->Level = &level;
+    auto* again = canvas->addComponent<PlayAgain>();
+    again->Level = &level;
 
     // Below the HUD's players panel, clear of the kill banner.
     uiButton(canvas, "PauseButton", vec2(70, -130), vec2(100, 64), "II", {.anchor = vec2(0, 1)})
@@ -45,7 +57,7 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     ui::Button* winMenu = uiButton(win.panel, "MenuButton", vec2(-120, -160), vec2(200, 64), "MENU");
     winMenu->bind(&level, &PFM_GamePlay::LoadMainMenu);
     ui::Button* next = uiButton(win.panel, "NextButton", vec2(120, -160), vec2(200, 64), "NEXT", {.color = pal::go});
-    next->bind(&level, &PFM_GamePlay::ReloadGame);
+    next->bind(again, &PlayAgain::Play);
     level.GameWinDialogue = win.root;
     level.GameWinMenuButton = &winMenu->object();
     level.GameWinNextButton = &next->object();
@@ -54,7 +66,7 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     uiButton(loss.panel, "MenuButton", vec2(-120, -160), vec2(200, 64), "MENU")
         ->bind(&level, &PFM_GamePlay::LoadMainMenu);
     uiButton(loss.panel, "RetryButton", vec2(120, -160), vec2(200, 64), "RETRY", {.color = pal::go})
-        ->bind(&level, &PFM_GamePlay::ReloadGame);
+        ->bind(again, &PlayAgain::Play);
     level.GameLooseDialogue = loss.root;
 
     SceneObject* reward = uiElement(canvas, "RewardPanel", kCentre, vec2(0, 60), vec2(360, 72));
@@ -86,7 +98,14 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     offer->object().setActive(false);
     level.ReviveButton = offer;
     level.ReviveFill = fill;
-    playOnClick(canvas, clips::buttonPress());
+    // Every button clicks through the sound controller; pause and resume click by themselves.
+    for (ui::Button* b : canvas->getComponentsInChildren<ui::Button>(true)) {
+        const std::string& name = b->object().name();
+        if (name == "PauseButton" || name == "ResumeButton") continue;
+        b->onClick.add([] {
+            if (auto* sfx = shell::PFM_SFXController::Instance()) sfx->PlaySingleSFX(shell::SoundType::ButtonPressed);
+        });
+    }
     return canvas;
 }
 

@@ -30,6 +30,14 @@ private:
     shell::RewardedVideoRequest request;
 };
 
+// Next and Retry: the level again, straight away (Menu goes back to the
+// player selection instead).
+class PlayAgain : public engine::Component {
+public:
+    engine::WeakRef<shell::PFM_GamePlay> Level;
+    void Play();
+};
+
 // Builds the canvas under `parent` and sets the controller's display,
 // dialogue and button fields to it.
 engine::SceneObject* buildLevelUi(engine::SceneObject* parent, shell::PFM_GamePlay& level);

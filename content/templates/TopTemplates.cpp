@@ -3,6 +3,7 @@
 #include "content/Layers.h"
 #include "content/Tuning.h"
 #include "content/audio/Clips.h"
+#include "content/audio/GameMixer.h"
 #include "content/data/Skins.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -62,7 +63,7 @@ SceneObject* buildTopBody(SceneObject* parent, const char* name) {
     // is the top's tip, so the sphere sits on it and a kill's growth lifts no
     // one off the floor; tops still touch at one diameter, side on.
     root->addComponent<SphereCollider>(tuning::kTopRadius, vec3(0, tuning::kTopRadius, 0));
-    root->addComponent<AudioSource>();
+    root->addComponent<AudioSource>()->setOutputGroup(effectsGroup());
 
     SceneObject* skins = child(root, "Skins", vec3(0, tuning::kTopHeight * 0.5f, 0));
     addSkins(skins);

@@ -19,8 +19,10 @@
 #include "match/characters/CharacterBase.h"
 #include "match/flow/CharacterManager.h"
 #include "match/hazard/ExplosionManager.h"
+#include "content/scenes/SplashScene.h"
 #include "support/ProcessStateGuard.h"
 #include "shell/ads/FakeMediation.h"
+#include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/save/SaveData.h"
@@ -55,6 +57,11 @@ protected:
         engine.runFrames(2);
         return !old && level() && level()->isActiveAndEnabled();
     }
+    // The scene is loaded again and opens on the player selection, no level running.
+    bool backAtSelection(const engine::WeakRef<shell::PFM_GamePlay>& old) {
+        engine.runFrames(2);
+        return !old && ui::isVisible("PlayerSelection/Canvas") && !ui::isVisible("Gameplay/LevelUi");
+    }
 
     struct DataScope {
         engine::test::TempFolder folder;
@@ -84,7 +91,7 @@ TEST_F(LevelScreenTest, PauseResumeAndMenuButtons) {
     ASSERT_TRUE(ui::press(kUi + "PauseDialogue/Panel/MenuButton"));
     EXPECT_FALSE(shell::GameManager::Instance()->RestartGamePlay);
     EXPECT_EQ(engine::Preferences::getInt("LoadPlayerSelec"), 1);
-    EXPECT_TRUE(reloaded(old));
+    EXPECT_TRUE(backAtSelection(old));
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the reloaded level does not run at the pause scale";
 }
 
@@ -108,21 +115,29 @@ TEST_F(LevelScreenTest, PauseKeyPausesOnlyALevelInPlay) {
     EXPECT_FALSE(ui::isVisible(kUi + "PauseDialogue")) << "the result dialogue stays in front";
 }
 
-TEST_F(LevelScreenTest, MusicLoopsAndButtonsClick) {
-    engine.step();
-    engine::AudioSource* loop = nullptr;
-    for (engine::AudioSource* s : engine::findAll<engine::AudioSource>()) {
-        if (s->object().name() == "Music") loop = s;
-    }
-    ASSERT_NE(loop, nullptr);
-    EXPECT_TRUE(loop->isPlaying());
-    EXPECT_TRUE(loop->loop());
+TEST_F(LevelScreenTest, GameplayMusicLoopsAndButtonsClick) {
+    content::buildSoundController();
+    engine.runFrames(2);
+    ASSERT_NE(level(), nullptr);
+    // The level cross-faded to its music when it started; start it again now the controller is there.
+    level()->object().setActive(false);
+    level()->object().setActive(true);
+    engine.runFor(2.5);
+    auto* sfx = shell::PFM_SFXController::Instance();
+    ASSERT_NE(sfx, nullptr);
+    engine::AudioSource* music = sfx->BGAudioSource.get();
+    ASSERT_TRUE(music->clip());
+    EXPECT_EQ(music->clip(), content::clips::gameplayMusic());
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop());
 
     playUntilGo();
-    engine::AudioSystem::get().clearOneShots();
     ASSERT_TRUE(ui::press(kUi + "PauseButton"));
-    ASSERT_EQ(engine::AudioSystem::get().oneShots().size(), 1u);
-    EXPECT_EQ(engine::AudioSystem::get().oneShots().front().clip, content::clips::buttonPress());
+    EXPECT_EQ(sfx->SFXAudioSource->clip(), content::clips::buttonPress());
+    EXPECT_TRUE(sfx->SFXAudioSource->isPlaying());
+    EXPECT_TRUE(music->isPaused());
+    ASSERT_TRUE(ui::press(kUi + "PauseDialogue/Panel/ResumeButton"));
+    EXPECT_TRUE(music->isPlaying());
 }
 
 TEST_F(LevelScreenTest, AWinPaysByLevelAndItsVideoDoublesIt) {

@@ -17,8 +17,9 @@ enum class Key {
     Escape,
     Space,
     Enter,
+    Tab,
 };
 
-inline constexpr std::size_t kKeyCount = std::size_t(Key::Enter) + 1;
+inline constexpr std::size_t kKeyCount = std::size_t(Key::Tab) + 1;
 
 } // namespace engine

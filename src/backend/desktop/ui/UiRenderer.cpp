@@ -24,7 +24,7 @@ ImU32 toImColor(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g
 
 float roundingFor(const std::string& sprite, vec2 size) {
     if (sprite.empty()) return 0;
-    if (sprite == "circle" || sprite == "knob" || sprite == "dot") return std::min(size.x, size.y) * 0.5f;
+    if (sprite == "circle" || sprite == "knob" || sprite == "dot" || sprite == "pill") return std::min(size.x, size.y) * 0.5f;
     return std::min(std::min(size.x, size.y) * 0.25f, 16.0f);
 }
 

@@ -1,0 +1,119 @@
+#include "content/scenes/MainMenuScreen.h"
+
+#include "content/components/ScreenAnnouncer.h"
+#include "content/data/Skins.h"
+#include "content/scenes/MenuWidgets.h"
+#include "content/scenes/TopPreview.h"
+#include "engine/ui/Builders.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "shell/audio/PFM_GameSettings.h"
+#include "shell/menus/PFM_MainMenu.h"
+
+namespace content {
+
+using namespace engine;
+using shell::PFM_MainMenu;
+namespace pal = engine::ui::palette;
+
+namespace {
+
+ui::Button* menuButton(SceneObject* parent, const char* name, vec2 offset, vec2 size, const char* label,
+                       ui::Color color = pal::plain, float fontSize = 30, vec2 anchor = ui::kCentre) {
+    ui::Button* b = ui::uiButton(parent, name, offset, size, label, {.color = color, .fontSize = fontSize, .anchor = anchor});
+    b->object().getComponent<ui::Image>()->setSprite("rounded");
+    return b;
+}
+
+// Over a busy menu a see-through panel shows the buttons behind it.
+void opaque(SceneObject* panel) {
+    auto* image = panel->getComponent<ui::Image>();
+    ui::Color c = image->color();
+    c.a = 1;
+    image->setColor(c);
+    image->setSprite("rounded");
+}
+
+SceneObject* buildSettings(SceneObject* canvas) {
+    ui::Dialogue d = ui::uiDialogue(canvas, "SettingsScreen", "SETTINGS", {.panelSize = vec2(620, 400)});
+    opaque(d.panel);
+    auto* settings = d.root->addComponent<shell::PFM_GameSettings>();
+    ui::Slider* music = volumeSlider(d.panel, "MusicSlider", "MUSIC", vec2(0, 50));
+    ui::Slider* sfx = volumeSlider(d.panel, "SFXSlider", "EFFECTS", vec2(0, -40));
+    music->onValueChanged.add([ref = WeakRef<shell::PFM_GameSettings>(settings)](float) {
+        if (auto* s = ref.get()) s->SetMusicVolume();
+    });
+    sfx->onValueChanged.add([ref = WeakRef<shell::PFM_GameSettings>(settings)](float) {
+        if (auto* s = ref.get()) s->SetSFXVolume();
+    });
+    settings->MusicSlider = music;
+    settings->SFXSlider = sfx;
+    menuButton(d.panel, "SaveButton", vec2(-130, -140), vec2(220, 66), "SAVE", pal::go)
+        ->bind(settings, &shell::PFM_GameSettings::SaveSettings);
+    menuButton(d.panel, "CancelButton", vec2(130, -140), vec2(220, 66), "CANCEL")
+        ->bind(settings, &shell::PFM_GameSettings::DiscardSettings);
+    return d.root;
+}
+
+SceneObject* buildExit(SceneObject* canvas, PFM_MainMenu* menu) {
+    ui::Dialogue d = ui::uiDialogue(canvas, "ExitScreen", "QUIT GAME?", {.panelSize = vec2(560, 320)});
+    opaque(d.panel);
+    ui::uiText(d.panel, "Message", ui::kCentre, vec2(0, 10), vec2(500, 60), 28, "Your progress is saved.");
+    menuButton(d.panel, "YesButton", vec2(-120, -100), vec2(200, 66), "QUIT", pal::plain)->bind(menu, &PFM_MainMenu::ExitGame);
+    menuButton(d.panel, "NoButton", vec2(120, -100), vec2(200, 66), "STAY", pal::go)
+        ->bind(menu, &PFM_MainMenu::CloseExitScreen);
+    return d.root;
+}
+
+} // namespace
+
+SceneObject* buildMainMenuScreen() {
+    SceneObject* root = createObject(kMainMenuScreen);
+    root->setActive(false);
+    root->addComponent<ScreenAnnouncer>("MainMenu");
+    auto* menu = root->addComponent<PFM_MainMenu>();
+
+    SceneObject* canvas = ui::uiCanvas(root, "Canvas", kMenuSortOrder);
+    menuBackdrop(canvas, 230);
+    screenTitle(canvas, "SPIN TOPS ARENA", -112, 88);
+    ui::uiText(canvas, "Tagline", vec2(0.5f, 1), vec2(0, -188), vec2(900, 40), 28, "Last top standing wins")
+        ->setColor({0.8f, 0.85f, 1, 0.9f});
+    menu->CoinsAmount = coinBadge(canvas);
+
+    // Two tops flank the way in.
+    const auto& looks = skins();
+    buildTopPreview(canvas, "LeftTop", looks[0], vec2(-390, 10), 170);
+    buildTopPreview(canvas, "RightTop", looks[1], vec2(390, 10), 170);
+
+    menuButton(canvas, "PlayButton", vec2(0, 20), vec2(380, 108), "PLAY", pal::go, 52)->bind(menu, &PFM_MainMenu::PlayGame);
+    const vec2 small(250, 72);
+    menuButton(canvas, "TopsButton", vec2(-135, -100), small, "TOPS")->bind(menu, &PFM_MainMenu::PlayerSelection);
+    menuButton(canvas, "SettingsButton", vec2(135, -100), small, "SETTINGS")->bind(menu, &PFM_MainMenu::OpenSettingsScreen);
+    // Beside the balance it adds to; shown only while a video can be watched.
+    ui::Button* free = menuButton(canvas, "FreeCoinsButton", vec2(-140, -112), vec2(220, 52), "FREE COINS", pal::video,
+                                  24, vec2(1, 1));
+    free->bind(menu, &PFM_MainMenu::FreeCoinsVideo);
+    menu->FreeCoins = &free->object();
+    menuButton(canvas, "ShareButton", vec2(-270, -190), small, "SHARE")->bind(menu, &PFM_MainMenu::ShareGame);
+    ui::Button* rate = menuButton(canvas, "RateButton", vec2(0, -190), small, "RATE US");
+    rate->bind(menu, &PFM_MainMenu::RateGame);
+    ui::Button* more = menuButton(canvas, "MoreGamesButton", vec2(270, -190), small, "MORE GAMES");
+    more->bind(menu, &PFM_MainMenu::OpenMoreGames);
+    ui::Button* reset = menuButton(canvas, "ResetButton", vec2(110, 50), vec2(170, 56), "RESET", pal::strip, 24, vec2(0, 0));
+    reset->bind(menu, &PFM_MainMenu::ResetGame);
+    menuButton(canvas, "ExitButton", vec2(-110, 50), vec2(170, 56), "EXIT", pal::strip, 24, vec2(1, 0))
+        ->bind(menu, &PFM_MainMenu::OpenExitScreen);
+    menu->MainMenuUI.RateUs = &rate->object();
+    menu->MainMenuUI.MoreGames = &more->object();
+    menu->MainMenuUI.Reset = &reset->object();
+
+    menu->SettingsScreen = buildSettings(canvas);
+    SceneObject* exit = buildExit(canvas, menu);
+    menu->ExitScreen = exit;
+    menu->MainMenuUI.ExitScreen = exit;
+    return root;
+}
+
+} // namespace content

@@ -1,0 +1,25 @@
+#pragma once
+// Pieces the menu screens share: a full-screen tinted backdrop, a coin
+// badge, a volume slider, a screen title.
+
+#include "engine/core/Objects.h"
+
+namespace engine::ui {
+class Slider;
+class Text;
+} // namespace engine::ui
+
+namespace content {
+
+// Sort orders of the menu canvases: over the arena, under the faders.
+inline constexpr int kMenuSortOrder = 20;
+
+// A dimmed full screen with a darker band of `bandHeight` pixels at the top for the title.
+engine::SceneObject* menuBackdrop(engine::SceneObject* canvas, float bandHeight);
+// A gold coin and the balance beside it, at the top right; returns the balance text.
+engine::ui::Text* coinBadge(engine::SceneObject* canvas);
+engine::ui::Text* screenTitle(engine::SceneObject* canvas, const char* title, float y, float size);
+// 0..1 from left to right, with a gold fill and a round handle.
+engine::ui::Slider* volumeSlider(engine::SceneObject* parent, const char* name, const char* label, engine::vec2 offset);
+
+} // namespace content

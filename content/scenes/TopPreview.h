@@ -1,0 +1,13 @@
+#pragma once
+// A top drawn flat for the menus: its skin's colours as rings seen from above.
+
+#include "engine/core/Objects.h"
+
+namespace content {
+
+struct SkinLook;
+
+engine::SceneObject* buildTopPreview(engine::SceneObject* parent, const char* name, const SkinLook& look,
+                                     engine::vec2 offset, float diameter);
+
+} // namespace content

@@ -1,0 +1,134 @@
+// The game as a player meets it, headless: splash, main menu, player
+// selection, a match with the chosen top, its result and the way back, all
+// through presses on the screens; and the script that drives them.
+
+#include "match/MatchFixture.h"
+
+#include "content/Startup.h"
+#include "content/script/MenuScript.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/ui/UiPaths.h"
+#include "match/characters/CharacterBase.h"
+#include "sdk/native/NativeServices.h"
+#include "shell/save/PFM_SaveSystem.h"
+
+namespace {
+
+using namespace engine;
+namespace ui = engine::ui;
+
+class GameFlowTest : public matchtest::MatchFixture {
+protected:
+    GameFlowTest() { AppInfo::setQuitHandler([this] { engine.quit(); }); }
+    ~GameFlowTest() override { AppInfo::setQuitHandler(nullptr); }
+    void startAtSplash() { content::startGame(engine, startup); }
+    // Runs until the element can be pressed (shown, and no fade covers it), then presses it.
+    bool pressWhenShown(const std::string& path, double maxSeconds = 20) {
+        return engine.runUntil([&] { return ui::isVisible(path) && ui::press(path); }, maxSeconds);
+    }
+    bool shownWithin(const std::string& path, double maxSeconds) {
+        return engine.runUntil([&] { return ui::isVisible(path); }, maxSeconds);
+    }
+    shell::StartupSequence startup;
+};
+
+TEST_F(GameFlowTest, SplashMenuSelectionMatchWithTheChosenTopAndBack) {
+    shell::SaveData::Instance = std::make_shared<shell::SaveData>();
+    shell::SaveData::Instance->Coins = 1000;
+    startAtSplash();
+    engine.runFrames(2);
+    EXPECT_TRUE(ui::isVisible("SplashScreen/Canvas"));
+    engine.runFor(2.5);
+    EXPECT_FALSE(ui::isVisible("MainMenu/Canvas")) << "the splash left before its time";
+    ASSERT_TRUE(shownWithin("MainMenu/Canvas", 4));
+    EXPECT_EQ(ui::readText("MainMenu/Canvas/CoinBadge/CoinsAmount"), "1000");
+
+    ASSERT_TRUE(pressWhenShown("MainMenu/Canvas/TopsButton"));
+    ASSERT_TRUE(shownWithin("PlayerSelection/Canvas", 3));
+    engine.runFor(1.2);
+    ASSERT_TRUE(ui::press("PlayerSelection/Canvas/NextButton"));
+    ASSERT_TRUE(ui::press("PlayerSelection/Canvas/NextButton"));
+    EXPECT_EQ(ui::readText("PlayerSelection/Canvas/PlayerName"), "LIME TWISTER");
+    EXPECT_FALSE(ui::isVisible("PlayerSelection/Canvas/Actions/PlayButton")) << "a locked top can be played";
+    ASSERT_TRUE(ui::press("PlayerSelection/Canvas/Actions/PurchaseButton"));
+    ASSERT_TRUE(pressWhenShown("NativeOverlay/Alert/Panel/Ok"));
+    EXPECT_EQ(shell::SaveData::Instance->Coins, 850);
+    ASSERT_TRUE(pressWhenShown("PlayerSelection/Canvas/Actions/ChooseButton"));
+    ASSERT_TRUE(pressWhenShown("PlayerSelection/Canvas/Actions/PlayButton"));
+
+    ASSERT_TRUE(engine.runUntil(
+        [] {
+            auto* cm = match::CharacterManager::Instance();
+            auto* player = cm && cm->player.get() ? cm->player->getComponent<match::CharacterBase>() : nullptr;
+            return player && player->skinIndex() >= 0;
+        },
+        10));
+    EXPECT_FALSE(ui::isVisible("PlayerSelection/Canvas"));
+    EXPECT_FALSE(ui::isVisible("MainMenu/Canvas"));
+    auto* top = match::CharacterManager::Instance()->player->getComponent<match::CharacterBase>();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->skinIndex(), 2);
+    engine::SceneObject* worn = top->Skins.at(2).get();
+    ASSERT_NE(worn, nullptr);
+    EXPECT_EQ(worn->name(), "Lime Twister");
+    EXPECT_TRUE(worn->activeSelf());
+
+    // The idle top drives off the arena: the result, then back to the selection.
+    ASSERT_TRUE(pressWhenShown("Gameplay/LevelUi/GameLooseDialogue/Panel/MenuButton", 120));
+    ASSERT_TRUE(shownWithin("PlayerSelection/Canvas", 3));
+    EXPECT_EQ(Preferences::getInt("LoadPlayerSelec"), 1);
+    EXPECT_EQ(ui::readText("PlayerSelection/Canvas/PlayerName"), "LIME TWISTER");
+    ASSERT_TRUE(pressWhenShown("PlayerSelection/Canvas/BackButton"));
+    EXPECT_TRUE(shownWithin("MainMenu/Canvas", 3));
+}
+
+TEST_F(GameFlowTest, AScriptPlaysThreeLevelsAndReturnsToTheMenu) {
+    startAtSplash();
+    engine.step();
+    const std::string result = "Gameplay/LevelUi/GameWinDialogue/Panel/";
+    const std::string loss = "Gameplay/LevelUi/GameLooseDialogue/Panel/";
+    content::MenuScript* script = content::startMenuScript(
+        "press MainMenu/Canvas/PlayButton\n"
+        "press " + result + "NextButton|" + loss + "RetryButton\n"
+        "press " + result + "NextButton|" + loss + "RetryButton\n"
+        "press " + result + "MenuButton|" + loss + "MenuButton\n"
+        "press PlayerSelection/Canvas/BackButton; expect MainMenu/Canvas; quit");
+    ASSERT_NE(script, nullptr);
+    int levels = 0;
+    shell::GameManager::Instance()->OnGameLooseRelayed.add([&] { ++levels; });
+    shell::GameManager::Instance()->OnGameWinRelayed.add([&] { ++levels; });
+    engine.runFor(600);
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_TRUE(script->finished());
+    EXPECT_FALSE(script->failed());
+    EXPECT_GE(levels, 3);
+    EXPECT_TRUE(ui::isVisible("MainMenu/Canvas"));
+}
+
+TEST_F(GameFlowTest, AScriptStepThatCannotBeDoneFailsTheRun) {
+    startAtSplash();
+    content::MenuScript* script = content::startMenuScript("press MainMenu/Canvas/NoSuchButton");
+    ASSERT_NE(script, nullptr);
+    script->timeout = 10;
+    engine.runFor(30);
+    EXPECT_TRUE(script->failed());
+    EXPECT_TRUE(content::MenuScript::AnyFailed());
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(MenuScriptParse, StepsAndMistakes) {
+    const auto good = content::parseMenuScript("press A/B|C ; wait 1.5\nkey Escape; expect D; quit");
+    ASSERT_TRUE(good.ok()) << good.error;
+    ASSERT_EQ(good.steps.size(), 5u);
+    EXPECT_EQ(good.steps[0].paths, (std::vector<std::string>{"A/B", "C"}));
+    EXPECT_DOUBLE_EQ(good.steps[1].seconds, 1.5);
+    EXPECT_EQ(good.steps[2].key, engine::Key::Escape);
+    EXPECT_EQ(good.steps[3].kind, content::ScriptStep::Kind::Expect);
+    for (const char* bad : {"press", "wait", "wait soon", "wait -1", "key Banana", "jump A", "quit now"}) {
+        const auto parsed = content::parseMenuScript(std::string("press A; ") + bad);
+        EXPECT_FALSE(parsed.ok()) << bad;
+        EXPECT_NE(parsed.error.find(bad), std::string::npos) << parsed.error;
+    }
+}
+
+} // namespace
