@@ -94,14 +94,11 @@ TEST_F(GameFlowTest, AScriptPlaysThreeLevelsAndReturnsToTheMenu) {
         "press " + result + "MenuButton|" + loss + "MenuButton\n"
         "press PlayerSelection/Canvas/BackButton; expect MainMenu/Canvas; quit");
     ASSERT_NE(script, nullptr);
-    int levels = 0;
-    shell::GameManager::Instance()->OnGameLooseRelayed.add([&] { ++levels; });
-    shell::GameManager::Instance()->OnGameWinRelayed.add([&] { ++levels; });
     engine.runFor(600);
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_TRUE(script->finished());
     EXPECT_FALSE(script->failed());
-    EXPECT_GE(levels, 3);
+    EXPECT_EQ(shell::GameManager::Instance()->PlayCount, 3) << "levels ended";
     EXPECT_TRUE(ui::isVisible("MainMenu/Canvas"));
 }
 
