@@ -269,6 +269,19 @@ int AWSettings::GetGameAnalyticsPlatformIndex() {
 }
 
 BannerSizes AWSettings::GetBannerSizeValue() { return Instance().BannerSize; }
+
+sdk::ironsource::BannerSize& AWSettings::GetBannerSize() {
+    sdk::ironsource::BannerSize& smart = sdk::ironsource::BannerSize::smart();
+    smart.adaptive = true;
+    smart.maxWidth.reset();
+    switch (Instance().BannerSize) {
+    case BannerSizes::LARGE: return sdk::ironsource::BannerSize::large();
+    case BannerSizes::RECTANGLE: return sdk::ironsource::BannerSize::rectangle();
+    case BannerSizes::BANNER: return sdk::ironsource::BannerSize::standard();
+    case BannerSizes::SMART: break;
+    }
+    return smart;
+}
 BannerPositions AWSettings::GetBannerPosition() { return Instance().BannerPosition; }
 MRECPositions AWSettings::GetMRECPosition() { return Instance().MRECPosition; }
 float AWSettings::GetAdTimer() { return Instance().TimerValue; }

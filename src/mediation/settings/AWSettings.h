@@ -10,6 +10,7 @@
 // full (shared::MaskSecret).
 
 #include "mediation/settings/MediationEnums.h"
+#include "sdk/ironsource/IronSourceTypes.h"
 #include "shared/KitRecords.h"
 #include "shared/ProjectRecord.h"
 #include "shared/SharedEnums.h"
@@ -152,6 +153,10 @@ public:
     // 2 Amazon); -1 on UDP.
     static int GetGameAnalyticsPlatformIndex();
     static BannerSizes GetBannerSizeValue();
+    // The IronSource size for BannerSize (SMART and unknown values: the
+    // adaptive smart size), after switching the SDK's shared smart size to
+    // adaptive without a maximum width. The adapter picks its own size.
+    static sdk::ironsource::BannerSize& GetBannerSize();
     static BannerPositions GetBannerPosition();
     static MRECPositions GetMRECPosition();
     static float GetAdTimer();

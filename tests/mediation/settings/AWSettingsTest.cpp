@@ -338,6 +338,21 @@ TEST_F(AWSettingsTest, BuildStageSetsTheThreeSwitchesOnlyForItsTwoNames) {
     }
 }
 
+TEST_F(AWSettingsTest, BannerSizeMapsToTheIronSourceSizes) {
+    namespace is = sdk::ironsource;
+    is::BannerSize::smart().adaptive = false;
+    is::BannerSize::smart().maxWidth = 400;
+    const std::vector<std::pair<int, is::BannerSize*>> cases = {
+        {1, &is::BannerSize::large()}, {2, &is::BannerSize::rectangle()}, {3, &is::BannerSize::standard()},
+        {4, &is::BannerSize::smart()}, {9, &is::BannerSize::smart()}};
+    for (const auto& [value, size] : cases) {
+        settings().BannerSize = BannerSizes(value);
+        EXPECT_EQ(&AWSettings::GetBannerSize(), size) << value;
+    }
+    EXPECT_TRUE(is::BannerSize::smart().adaptive);
+    EXPECT_FALSE(is::BannerSize::smart().maxWidth);
+}
+
 TEST_F(AWSettingsTest, HighlightColourIsGreenForExistingPaths) {
     const AWSettings::HighlightColor white{};
     EXPECT_EQ(AWSettings::GetHighlightColorForDirectory("/nonexistent/folder"), white);
