@@ -195,6 +195,16 @@ std::string ChoiceCmp::GetTCString() { return engine::Preferences::getString(kTc
 bool ChoiceCmp::IsLoaded() { return cmp().loaded; }
 bool ChoiceCmp::IsFormShown() { return formShown(); }
 
+void ChoiceCmp::FormDestroyed() {
+    engine::Engine* e = engine::Engine::tryGet();
+    CmpSystem* s = e ? e->findService<CmpSystem>() : nullptr;
+    if (!s || !s->formOpen) return;
+    s->formOpen = false;
+    s->form.reset();
+    ++s->answerTicket;
+    s->post(0, [] { cmp().events.cmpDidError.invoke("The consent form was closed without an answer"); });
+}
+
 void ChoiceCmp::AcceptAll() { answer(ConsentChoice::AcceptAll()); }
 void ChoiceCmp::RejectAll() { answer(ConsentChoice::RejectAll()); }
 void ChoiceCmp::SaveChoices(std::set<int> purposes, std::set<int> vendors) {

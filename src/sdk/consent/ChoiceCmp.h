@@ -70,6 +70,10 @@ public:
     static bool IsLoaded();
     static bool IsFormShown();
 
+    // The form went away without an answer (destroyed from outside): reported
+    // through cmpDidError, so nothing waits for an answer that cannot come.
+    static void FormDestroyed();
+
     // The form's answers (its buttons call these). Ignored while no form is shown.
     static void AcceptAll();
     static void RejectAll();

@@ -108,6 +108,8 @@ void ConsentForm::build() {
         ->bind(this, &ConsentForm::Back);
 }
 
+void ConsentForm::onDestroy() { ChoiceCmp::FormDestroyed(); }
+
 void ConsentForm::AcceptAll() { ChoiceCmp::AcceptAll(); }
 void ConsentForm::RejectAll() { ChoiceCmp::RejectAll(); }
 

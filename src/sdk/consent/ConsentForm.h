@@ -29,6 +29,8 @@ public:
     void Back();
     void SaveChoices();
 
+    void onDestroy() override;
+
 private:
     void build();
     engine::SceneObject* m_first = nullptr;

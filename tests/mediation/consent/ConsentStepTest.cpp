@@ -1,6 +1,7 @@
 #include "mediation/consent/AW_AppTracking.h"
 #include "mediation/consent/AW_InMobiChoice.h"
 #include "mediation/consent/AW_PrivacyConsent.h"
+#include "mediation/consent/ConsentStep.h"
 #include "mediation/core/BackgroundAds.h"
 #include "mediation/settings/AWSettings.h"
 
@@ -262,6 +263,46 @@ TEST_F(ConsentStepTest, APlatformFailureLeavesTheStepIncompleteAndAdsResumed) {
     engine().runFor(2.5);
     EXPECT_FALSE(BackgroundAds::IsPaused());
     EXPECT_EQ(starts, 0);
+}
+
+TEST_F(ConsentStepTest, TheStartupStepReportsOnceHoweverItSettles) {
+    launch(area(false));
+    std::vector<ConsentStepState> reports;
+    BeginConsentStep([&](ConsentStepState s) { reports.push_back(s); }); // joins the step under way
+    engine().runFor(3);
+    EXPECT_EQ(reports, std::vector<ConsentStepState>{ConsentStepState::Completed});
+    BeginConsentStep([&](ConsentStepState s) { reports.push_back(s); }); // already settled: at once
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(engine::findAll<AW_PrivacyConsent>().size(), 1u) << "one consent component";
+
+    AW_PrivacyConsent::ResetStep();
+    ConsentProfile failing = area(true);
+    failing.FailToLoad = true;
+    ChoiceCmp::SetProfile(failing);
+    reports.clear();
+    engine::Engine fresh(std::make_unique<engine::VirtualClock>(1.0 / 60.0));
+    ChoiceCmp::SetProfile(failing);
+    AWSettings::Instance().ChoicePublisherCode = kCode;
+    BeginConsentStep([&](ConsentStepState s) { reports.push_back(s); });
+    fresh.runFor(3);
+    EXPECT_EQ(reports, std::vector<ConsentStepState>{ConsentStepState::Failed});
+    EXPECT_NE(engine::findObject("AdwickConsent"), nullptr);
+}
+
+TEST_F(ConsentStepTest, AFormClosedWithoutAnAnswerDoesNotLeaveAdsPaused) {
+    ConsentProfile p = area(true);
+    p.Interactive = true;
+    launch(p);
+    engine().runFor(2);
+    ASSERT_TRUE(engine::ui::press("ConsentForm/Consent/Panel/AcceptAllButton"));
+    engine().runFor(3);
+    consent->ShowConsent();
+    engine().runFor(1);
+    ASSERT_TRUE(ChoiceCmp::IsFormShown());
+    engine::destroy(engine::ui::find("ConsentForm"));
+    engine().runFor(2.5);
+    EXPECT_FALSE(BackgroundAds::IsPaused());
+    EXPECT_EQ(AW_PrivacyConsent::StepState(), ConsentStepState::Completed) << "an error after completion changes nothing";
 }
 
 TEST_F(ConsentStepTest, QueriesBeforeThePlatformComponentExist) {

@@ -186,6 +186,25 @@ TEST_F(ChoiceCmpTest, ThePlayerAnswersThroughTheFormsButtons) {
     EXPECT_EQ(sdktest::DecodeTc(ChoiceCmp::GetTCString())->vendors, (std::set<int>{1, 28, 755}));
 }
 
+TEST_F(ChoiceCmpTest, AFormDestroyedWithoutAnAnswerIsReportedAsAnError) {
+    ChoiceCmp::SetProfile(profile(true, ConsentAnswer::None));
+    Recorder rec(engine());
+    ChoiceCmp::StartChoice(kCode, false);
+    engine().runFor(2);
+    ASSERT_TRUE(ChoiceCmp::IsFormShown());
+    engine::destroy(engine::ui::find("ConsentForm"));
+    engine().runFrames(3);
+    EXPECT_FALSE(ChoiceCmp::IsFormShown());
+    EXPECT_EQ(rec.calls.back(), "error:The consent form was closed without an answer");
+
+    ChoiceCmp::ForceDisplayUI(); // and it can be shown again
+    engine().runFrames(2);
+    EXPECT_TRUE(ChoiceCmp::IsFormShown());
+    ChoiceCmp::AcceptAll();
+    engine().runFrames(2);
+    EXPECT_EQ(rec.calls.size(), 7u) << "load, shown, error, shown, three answer callbacks";
+}
+
 TEST_F(ChoiceCmpTest, NoAnswerKeepsTheFormUp) {
     ChoiceCmp::SetProfile(profile(true, ConsentAnswer::None));
     Recorder rec(engine());
