@@ -89,9 +89,12 @@ void answer(const ConsentChoice& choice) {
     CmpSystem& s = cmp();
     closeForm();
     const std::string tc = EncodeChoice(choice, nowDeciseconds(s.profile), s.profile.PublisherCC);
-    StoreGdprAnswer(choice, tc, s.profile.PublisherCC, s.gdprApplies);
+    // The keys, the listeners' own records and the save happen in one step: a
+    // stored answer without the kit's record of it would leave the next launch
+    // waiting for a form the platform no longer shows.
     s.post(0, [choice, tc] {
         CmpSystem& sys = cmp();
+        StoreGdprAnswer(choice, tc, sys.profile.PublisherCC, sys.gdprApplies);
         GdprData data{sys.gdprApplies, tc, engine::Preferences::getString(kPurposeConsentsKey),
                       engine::Preferences::getString(kVendorConsentsKey)};
         sys.events.didReceiveIABVendorConsent.invoke(data);
