@@ -193,6 +193,11 @@ int main(int argc, char** argv) {
         ->check(wholeNumberIn(1, 1024));
     CLI::App* serviceReviews = service->add_subcommand("reviews", "Print the stored reviews, one JSON object a line");
     serviceReviews->add_option("--data-dir", serviceDir, "Folder of the service's stores")->check(kDataFolder);
+    std::string eventCategory;
+    CLI::App* serviceEvents =
+        service->add_subcommand("events", "Print the collected analytics events, one JSON object a line");
+    serviceEvents->add_option("--data-dir", serviceDir, "Folder of the service's stores")->check(kDataFolder);
+    serviceEvents->add_option("--category", eventCategory, "Only events of this category (design, progression, ...)");
 
     try {
         app.parse(argc, argv);
@@ -206,6 +211,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir =
             serviceDir.empty() ? project_service::defaultDataDir() : std::filesystem::path(serviceDir);
         if (serviceReviews->parsed()) return project_service::printReviews(dir, std::cout);
+        if (serviceEvents->parsed()) return project_service::printEvents(dir, std::cout, eventCategory);
         serviceOpts.dataDir = dir;
         serviceOpts.fault = *project_service::FaultProfile::parse(faultText);
         serviceOpts.logRequests = true;

@@ -123,3 +123,15 @@ TEST_F(ReviewTest, BodiesPastTheLimitAreRefusedBeforeTheyAreRead) {
     EXPECT_EQ(res->status, 413);
     EXPECT_TRUE(stored().empty());
 }
+
+TEST_F(ReviewTest, CompressedBodiesAreRefusedUnread) {
+    // httplib would inflate them without bound before the handler saw them.
+    httplib::Headers headers{{"signature", kSignature}, {"userid", "u1"}, {"Content-Encoding", "gzip"}};
+    auto res = client()->Post(("/review/add" + query()).c_str(), headers, std::string("\x1f\x8b\x08\x00", 4),
+                              "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 415);
+    EXPECT_TRUE(stored().empty());
+    // The service still answers.
+    EXPECT_EQ(postReview(form("4", "x"))->status, 200);
+}

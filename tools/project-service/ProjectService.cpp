@@ -113,6 +113,8 @@ std::unique_ptr<ProjectService> ProjectService::start(ServiceOptions options) {
     }
     impl->context.reviews = ReviewStore::open(options.dataDir);
     if (!impl->context.reviews) return nullptr;
+    impl->context.events = EventStore::open(options.dataDir);
+    if (!impl->context.events) return nullptr;
     impl->context.videos = VideoLibrary::load(data->videoFolder());
     impl->context.data = std::move(*data);
     impl->context.fault.set(options.fault);
@@ -131,7 +133,8 @@ std::unique_ptr<ProjectService> ProjectService::start(ServiceOptions options) {
     engine::Log::info("Project service " + std::string(down ? "down (fault 'down') at " : "listening on ") +
                       impl->baseUrl + " (records from " + dataFile.string() + ", stores in " +
                       impl->options.dataDir.string() + ", " + std::to_string(impl->context.videos.size()) +
-                      " videos, signature " + shared::MaskSecret(impl->context.data.signature()) + ")");
+                      " videos, " + std::to_string(impl->context.data.analyticsGames().size()) +
+                      " analytics game(s), signature " + shared::MaskSecret(impl->context.data.signature()) + ")");
     if (!down && impl->options.fault.kind != FaultKind::None) {
         engine::Log::info("Project service: fault profile '" + impl->options.fault.describe() + "'");
     }

@@ -8,6 +8,7 @@
 //   GET  /pfm/project?pid=&platform=&version=   header signature -> the project record
 //   POST /review/add?pid=&platform=&version=    headers signature, userid; form rating, review
 //   GET  /videos/<name>                         a campaign video
+//   POST /v2/<game key>/init, /v2/<game key>/events   the analytics collector
 //
 // Requests run on the server's own worker threads; nothing here touches game
 // state, so the game's main thread is never involved.

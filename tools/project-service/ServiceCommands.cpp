@@ -2,6 +2,7 @@
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
+#include "project-service/EventStore.h"
 #include "project-service/ReviewStore.h"
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,26 @@ int printReviews(const std::filesystem::path& dataDir, std::ostream& out) {
         const nlohmann::ordered_json j{{"id", r.id},           {"received_at", r.receivedAt}, {"pid", r.projectId},
                                        {"platform", r.platform}, {"version", r.version},       {"userid", r.userId},
                                        {"rating", r.rating},     {"review", r.text}};
+        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    }
+    return 0;
+}
+
+} // namespace project_service
+
+namespace project_service {
+
+int printEvents(const std::filesystem::path& dataDir, std::ostream& out, const std::string& category) {
+    if (!std::filesystem::exists(EventStore::fileIn(dataDir))) return 0;
+    auto store = EventStore::open(dataDir, /*create=*/false);
+    if (!store) return 1;
+    for (const StoredEvent& e : store->all()) {
+        if (!category.empty() && e.category != category) continue;
+        const nlohmann::ordered_json j{{"id", e.id},
+                                       {"received_at", e.receivedAt},
+                                       {"game_key", e.gameKey},
+                                       {"category", e.category},
+                                       {"event", nlohmann::ordered_json::parse(e.json, nullptr, false)}};
         out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
     return 0;

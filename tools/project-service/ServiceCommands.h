@@ -20,4 +20,8 @@ int runUntilInterrupted(ServiceOptions options);
 // cannot be read. No store yet prints nothing.
 int printReviews(const std::filesystem::path& dataDir, std::ostream& out);
 
+// One JSON object per stored analytics event, oldest first: id, received_at,
+// game_key, category and the event as sent. `category` empty: all of them.
+int printEvents(const std::filesystem::path& dataDir, std::ostream& out, const std::string& category = {});
+
 } // namespace project_service

@@ -2,6 +2,7 @@
 // What the request handlers share: the data file, the videos, the stores and
 // the fault in force. Internal to the service.
 
+#include "project-service/EventStore.h"
 #include "project-service/FaultProfile.h"
 #include "project-service/ReviewStore.h"
 #include "project-service/ServiceData.h"
@@ -39,6 +40,7 @@ struct ServiceContext {
     ServiceData data;
     VideoLibrary videos;
     std::unique_ptr<ReviewStore> reviews;
+    std::unique_ptr<EventStore> events;
     FaultSwitch fault;
     // Set while stopping, so slow answers give up their wait.
     std::atomic<bool> stopping{false};
@@ -57,6 +59,12 @@ bool checkSignature(const ServiceContext& context, const httplib::Request& req, 
 void handleProjectRecord(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
 void handleReviewAdd(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
 void handleVideo(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
+void handleCollectorInit(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
+void handleCollectorEvents(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
+
+// Where a collector request's Content-Encoding is moved before httplib reads
+// the body: httplib would inflate it, and the signature covers the bytes as sent.
+inline constexpr const char* kSentContentEncoding = "X-Sent-Content-Encoding";
 
 // Applied around every handler: Error answers instead of it, Slow waits
 // first, Cut, Garbage and Oversized distort what it answered.

@@ -38,6 +38,30 @@ void installRoutes(httplib::Server& server, ServiceContext& context, bool logReq
     server.Get("/pfm/project", behindFault(context, handleProjectRecord));
     server.Post("/review/add", behindFault(context, handleReviewAdd));
     server.Get(R"(/videos/([^/]+))", behindFault(context, handleVideo));
+    server.Post(R"(/v2/([^/]+)/init)", behindFault(context, handleCollectorInit));
+    server.Post(R"(/v2/([^/]+)/events)", behindFault(context, handleCollectorEvents));
+
+    // httplib inflates compressed request bodies before any handler runs, with
+    // no limit on what they inflate to. Only the collector takes them, and it
+    // inflates them itself, within bounds, after checking the signature over
+    // the bytes as sent; everywhere else they are refused unread.
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/v2/", 0) == 0) {
+            // Still ours to change until it is routed; httplib hands it over as
+            // const only by habit.
+            auto& headers = const_cast<httplib::Headers&>(req.headers);
+            headers.erase(kSentContentEncoding);
+            std::vector<std::string> encodings;
+            for (auto [it, end] = headers.equal_range("Content-Encoding"); it != end; ++it) encodings.push_back(it->second);
+            headers.erase("Content-Encoding");
+            for (std::string& e : encodings) headers.emplace(kSentContentEncoding, std::move(e));
+        } else if (req.has_header("Content-Encoding")) {
+            replyError(res, 415, "compressed request bodies are not accepted here");
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";

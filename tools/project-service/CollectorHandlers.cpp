@@ -1,0 +1,145 @@
+// The analytics collector: POST /v2/<game key>/init and /v2/<game key>/events.
+#include "project-service/ServiceContext.h"
+
+#include "engine/platform/Log.h"
+#include "project-service/Crypto.h"
+#include "project-service/EventValidator.h"
+#include "project-service/Gzip.h"
+#include "shared/SecretText.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+namespace project_service {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kMaxInflatedBytes = 8u << 20;
+constexpr std::size_t kMaxEventsPerBatch = 5000;
+constexpr std::size_t kMaxRejectionsListed = 100;
+
+const AnalyticsGame* gameOf(const ServiceContext& context, const httplib::Request& req) {
+    const std::string key = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+    for (const AnalyticsGame& game : context.data.analyticsGames()) {
+        if (game.gameKey == key) return &game;
+    }
+    return nullptr;
+}
+
+// The request's JSON once its key, signature and encoding check out; null
+// with the answer set otherwise.
+std::optional<Json> authenticBody(const ServiceContext& context, const httplib::Request& req, httplib::Response& res,
+                                  const AnalyticsGame*& game) {
+    game = gameOf(context, req);
+    if (!game) {
+        replyError(res, 401, "unknown game key");
+        return std::nullopt;
+    }
+    // Over the bytes exactly as sent, compressed or not.
+    if (req.get_header_value_count("Authorization") != 1 ||
+        !constantTimeEquals(req.get_header_value("Authorization"), hmacSha256Base64(game->secretKey, req.body))) {
+        replyError(res, 401, "Authorization does not match the body");
+        return std::nullopt;
+    }
+    const std::size_t encodings = req.get_header_value_count(kSentContentEncoding);
+    const std::string encoding = encodings ? req.get_header_value(kSentContentEncoding) : std::string();
+    std::string text;
+    if (encodings > 1) {
+        replyError(res, 400, "more than one Content-Encoding");
+        return std::nullopt;
+    } else if (encoding.empty() || encoding == "identity") {
+        text = req.body;
+    } else if (encoding == "gzip") {
+        GunzipError error = GunzipError::None;
+        auto inflated = gunzip(req.body, kMaxInflatedBytes, error);
+        if (!inflated) {
+            if (error == GunzipError::TooLarge) replyError(res, 413, "the body inflates past 8 MB");
+            else replyError(res, 400, "the body is not gzip");
+            return std::nullopt;
+        }
+        text = std::move(*inflated);
+    } else {
+        replyError(res, 415, "Content-Encoding must be gzip or none");
+        return std::nullopt;
+    }
+    Json body = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (body.is_discarded()) {
+        replyError(res, 400, "the body is not JSON");
+        return std::nullopt;
+    }
+    return body;
+}
+
+} // namespace
+
+void handleCollectorInit(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+    const AnalyticsGame* game = nullptr;
+    const auto body = authenticBody(context, req, res, game);
+    if (!body) return;
+    for (const char* field : {"platform", "os_version", "sdk_version"}) {
+        auto it = body->is_object() ? body->find(field) : body->end();
+        if (!body->is_object() || it == body->end() || !it->is_string()) {
+            replyError(res, 400, std::string("init needs ") + field + " as text");
+            return;
+        }
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    res.status = 200;
+    res.set_content(Json{{"enabled", true}, {"server_ts", std::int64_t(now)}, {"flags", Json::array()}}.dump(),
+                    "application/json");
+}
+
+void handleCollectorEvents(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+    const AnalyticsGame* game = nullptr;
+    const auto body = authenticBody(context, req, res, game);
+    if (!body) return;
+    if (!body->is_array()) {
+        replyError(res, 400, "events must be a JSON array");
+        return;
+    }
+    if (body->size() > kMaxEventsPerBatch) {
+        replyError(res, 413, "at most 5000 events per batch");
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> accepted;
+    Json rejected = Json::array();
+    std::string first;
+    for (std::size_t i = 0; i < body->size(); ++i) {
+        const Json& event = (*body)[i];
+        const std::string problem = validateEvent(event);
+        if (problem.empty()) {
+            accepted.emplace_back(event["category"].get<std::string>(),
+                                  event.dump(-1, ' ', false, Json::error_handler_t::replace));
+            continue;
+        }
+        if (first.empty()) first = "event " + std::to_string(i) + ": " + problem;
+        if (rejected.size() < kMaxRejectionsListed) rejected.push_back(Json{{"index", i}, {"error", problem}});
+    }
+    if (!accepted.empty() && !context.events->addBatch(game->gameKey, accepted)) {
+        replyError(res, 500, "the events couldn't be stored");
+        return;
+    }
+    if (first.empty()) {
+        res.status = 200;
+        res.set_content("{}", "application/json");
+        return;
+    }
+    const std::size_t rejectedCount = body->size() - accepted.size();
+    engine::Log::warning("Project service: collector took " + std::to_string(accepted.size()) + " of " +
+                         std::to_string(body->size()) + " events for game " + shared::MaskSecret(game->gameKey) +
+                         "; first rejected: " + first);
+    res.status = 400;
+    res.set_content(Json{{"detail", first},
+                         {"accepted", accepted.size()},
+                         {"rejected_count", rejectedCount},
+                         {"rejected", std::move(rejected)}}
+                        .dump(),
+                    "application/json");
+}
+
+} // namespace project_service
