@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "project-service/ServiceCommands.h"
+#include "sdk/analytics/AnalyticsSettings.h"
 #include "shared/ServiceSettings.h"
 
 namespace spintops {
@@ -12,6 +13,8 @@ void pointAt(const std::string& base) {
     settings.CoreUrl = base;
     settings.AnalyticsUrl = base;
     shared::ServiceSettings::Override(std::move(settings));
+    // The analytics SDK stand-in sends to the same service's collector.
+    sdk::analytics::AnalyticsSettings::Get().CollectorUrl = base;
 }
 
 } // namespace
