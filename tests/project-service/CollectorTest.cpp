@@ -16,8 +16,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kGameKey = "6d42221590e348a3125e49aa43072f13";
-constexpr const char* kSecretKey = "e92db13e5dc45029049666edfad351d81571bcd8";
+constexpr const char* kGameKey = "35ce5495e30c6ed5d5d3480baf9bd062";
+constexpr const char* kSecretKey = "00285b94b7222af65db65a518825239d20daad39";
 
 std::string gzip(const std::string& text) {
     z_stream z{};
@@ -285,5 +285,5 @@ TEST_F(CollectorTest, TheSecretKeyNeverReachesTheLog) {
     post("events", "[]", true, kGameKey, "wrong");
     EXPECT_FALSE(log.entries().empty());
     EXPECT_FALSE(log.contains(kSecretKey));
-    EXPECT_FALSE(log.contains("e92db13e"));
+    EXPECT_FALSE(log.contains("00285b94"));
 }
