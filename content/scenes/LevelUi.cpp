@@ -41,8 +41,10 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     again->Level = &level;
 
     // Below the HUD's players panel, clear of the kill banner.
-    uiButton(canvas, "PauseButton", vec2(70, -130), vec2(100, 64), "II", {.anchor = vec2(0, 1)})
-        ->bind(&level, &PFM_GamePlay::PauseGame);
+    ui::Button* pauseButton = uiButton(canvas, "PauseButton", vec2(70, -130), vec2(100, 64), "II", {.anchor = vec2(0, 1)});
+    pauseButton->bind(&level, &PFM_GamePlay::PauseGame);
+    // Keys steer in play; Escape and Start pause, so the focus never rests here.
+    pauseButton->setNavigable(false);
 
     Dialogue pause = uiDialogue(canvas, "PauseDialogue", "PAUSED");
     uiButton(pause.panel, "ResumeButton", vec2(0, 20), vec2(300, 72), "RESUME", {.color = pal::go})

@@ -4,6 +4,7 @@
 
 #include "content/audio/Clips.h"
 #include "content/audio/GameMixer.h"
+#include "content/components/BackKey.h"
 #include "content/components/ScreenAnnouncer.h"
 #include "content/scenes/MenuWidgets.h"
 #include "engine/audio/AudioSource.h"
@@ -111,6 +112,9 @@ void buildSplashScreen() {
 void buildSplashScene(engine::Scene&) {
     engine::createObject("Boot")->addComponent<BootBanner>();
     buildSoundController();
+    engine::SceneObject* back = engine::createObject("BackKey");
+    back->addComponent<BackKey>();
+    engine::dontDestroyOnLoad(back);
     // The project bootstrap (PFM_Initializer) joins the splash here: it
     // survives scene loads like the sound controller.
     buildSplashScreen();

@@ -299,27 +299,41 @@ TEST_F(DesktopInputTest, IdleInputLeavesAScriptedJoystickAlone) {
     expectAxes(axes(), {-0.5f, 0});
 }
 
-TEST_F(DesktopInputTest, PauseComesOncePerPressOfEscapeOrStart) {
+// Escape is the game's "back" (a level reads it as pause), so the source
+// only passes it on; Start pauses here, once per press.
+TEST_F(DesktopInputTest, StartPausesOncePerPressAndMenuKeysComeThrough) {
     key(SDL_SCANCODE_ESCAPE, true);
     frame();
-    EXPECT_EQ(pauses, 1);
     EXPECT_TRUE(engine::Input::keyPressed(Key::Escape));
     for (int i = 0; i < 5; ++i) key(SDL_SCANCODE_ESCAPE, true, true); // held: the OS repeats it
     frame();
-    EXPECT_EQ(pauses, 1) << "key repeat must not pause again (it would unpause the menu)";
+    EXPECT_FALSE(engine::Input::keyPressed(Key::Escape)) << "a repeat came in as a new press";
     key(SDL_SCANCODE_ESCAPE, false);
-    tapKey(SDL_SCANCODE_ESCAPE);
+    tapKey(SDL_SCANCODE_TAB);
     frame();
-    EXPECT_EQ(pauses, 2);
+    EXPECT_TRUE(engine::Input::keyPressed(Key::Tab));
+    EXPECT_EQ(pauses, 0);
 
     controllerButton(SDL_CONTROLLER_BUTTON_START, true);
     controllerButton(SDL_CONTROLLER_BUTTON_START, false);
     frame();
-    EXPECT_EQ(pauses, 3);
-    controllerButton(SDL_CONTROLLER_BUTTON_A, true);
-    frame();
-    EXPECT_TRUE(engine::Input::keyDown(Key::Space)) << "the A button acts as Space";
-    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(pauses, 1);
+    const struct {
+        int button;
+        Key key;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_A, Key::Enter},      {SDL_CONTROLLER_BUTTON_A, Key::Space},
+                   {SDL_CONTROLLER_BUTTON_B, Key::Escape},     {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+                   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+                   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right}};
+    for (const auto& b : buttons) {
+        controllerButton(Uint8(b.button), true);
+        frame();
+        EXPECT_TRUE(engine::Input::keyDown(b.key)) << b.button;
+        controllerButton(Uint8(b.button), false);
+        frame();
+        EXPECT_FALSE(engine::Input::keyDown(b.key)) << b.button;
+    }
+    EXPECT_EQ(pauses, 1);
     EXPECT_EQ(fullscreenToggles, 0);
 }
 

@@ -102,6 +102,25 @@ TEST_F(GameFlowTest, AScriptPlaysThreeLevelsAndReturnsToTheMenu) {
     EXPECT_TRUE(ui::isVisible("MainMenu/Canvas"));
 }
 
+// Keyboard only: Escape as back on the menu (the quit question comes and
+// goes), Tab and Enter to play, Escape to pause and again to resume.
+TEST_F(GameFlowTest, TheKeyboardAloneReachesAndLeavesEveryScreen) {
+    startAtSplash();
+    engine.step();
+    content::MenuScript* script = content::startMenuScript(
+        "expect MainMenu/Canvas; wait 1.2; key Escape; expect MainMenu/Canvas/ExitScreen; key Escape; wait 0.2;"
+        "key Tab; key Enter; expect Gameplay/LevelUi; wait 6; key Escape; expect Gameplay/LevelUi/PauseDialogue;"
+        "key Escape; wait 0.2; quit");
+    ASSERT_NE(script, nullptr);
+    script->timeout = 30;
+    engine.runFor(120);
+    EXPECT_FALSE(script->failed());
+    EXPECT_TRUE(script->finished());
+    EXPECT_FALSE(ui::isVisible("MainMenu/Canvas/ExitScreen"));
+    EXPECT_FALSE(ui::isVisible("Gameplay/LevelUi/PauseDialogue")) << "Escape did not resume";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
 TEST_F(GameFlowTest, AScriptStepThatCannotBeDoneFailsTheRun) {
     startAtSplash();
     content::MenuScript* script = content::startMenuScript("press MainMenu/Canvas/NoSuchButton");

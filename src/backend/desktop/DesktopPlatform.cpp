@@ -15,6 +15,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiNavigation.h"
 
 namespace backend::desktop {
 
@@ -51,6 +52,7 @@ DesktopPlatform::DesktopPlatform(engine::Engine& engine, DesktopWindow& window, 
     // Input before the UI event system: pointer changes reach the UI the same frame.
     engine::Input::get().addSource(m_input);
     engine::ui::UiEventSystem::get();
+    engine::ui::UiNavigation::get();
     if (m_config.audio) engine::AudioSystem::get().setBackend(std::make_unique<DesktopAudio>());
 
     const bool scene = m_renderer.initialise();
@@ -103,6 +105,9 @@ void DesktopPlatform::drawUi(const ViewProjection* camera, vec2 screen) {
                 m_tags.push_back({*p, tag.runs, tag.fontSize * scale});
         }
     }
+    engine::ui::Rect focus;
+    const auto* nav = engine::ui::UiNavigation::find();
+    m_ui.setFocus(nav && nav->focusedRect(focus) ? std::optional<engine::ui::Rect>(focus) : std::nullopt);
     m_ui.render(m_items, m_tags, m_input->overlay(), screen);
 }
 

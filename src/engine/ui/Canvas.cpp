@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiNavigation.h"
 
 namespace engine::ui {
 
@@ -37,6 +38,9 @@ float Canvas::scaleFactor() const {
 
 Rect Canvas::rect() const { return {vec2(0), Screen::size() / scaleFactor()}; }
 
-void Canvas::onEnable() { UiEventSystem::get(); }
+void Canvas::onEnable() {
+    UiEventSystem::get();
+    UiNavigation::get();
+}
 
 } // namespace engine::ui

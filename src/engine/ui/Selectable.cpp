@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/ui/Image.h"
+#include "engine/ui/UiNavigation.h"
 #include "engine/ui/UiTree.h"
 
 namespace engine::ui {
@@ -32,6 +33,7 @@ SelectionState Selectable::state() const {
     if (!isInteractable()) return SelectionState::Disabled;
     if (m_pointerDown && m_pointerInside) return SelectionState::Pressed;
     if (m_pointerInside) return SelectionState::Highlighted;
+    if (const UiNavigation* nav = UiNavigation::find(); nav && nav->focused() == this) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 

@@ -38,6 +38,11 @@ public:
 
     SelectionState state() const;
 
+    // Reached by keyboard and gamepad navigation (UiNavigation); off for
+    // controls that only the pointer should use, such as a pause button in play.
+    bool navigable() const { return m_navigable; }
+    void setNavigable(bool on) { m_navigable = on; }
+
     void onPointerEnter(const PointerEvent&) override;
     void onPointerExit(const PointerEvent&) override;
     void onPointerDown(const PointerEvent&) override;
@@ -57,6 +62,7 @@ private:
     bool m_interactable = true;
     bool m_pointerInside = false;
     bool m_pointerDown = false;
+    bool m_navigable = true;
 };
 
 } // namespace engine::ui

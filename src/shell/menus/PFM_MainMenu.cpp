@@ -174,7 +174,15 @@ void PFM_MainMenu::CloseExitScreen() {
 void PFM_MainMenu::ExitGame() { engine::AppInfo::quit(); }
 
 void PFM_MainMenu::ResetGame() {
-    PFM_SaveSystem::ResetProgress();
+    const std::shared_ptr<SaveData> before = SaveData::Instance;
+    if (!PFM_SaveSystem::ResetProgress()) {
+        // The old progress is still the stored one; in memory too, or the next
+        // save would write the fresh record over it. Say so, and show it as it is.
+        if (before) SaveData::Instance = before;
+        sdk::native::NativeServices::get().ShowMessage(
+            "Reset Failed", "Your progress could not be reset. It is kept as it was.", "Ok");
+        return;
+    }
     // The labels follow the fresh record, so the menu never shows the old balance.
     GameManager::Instance()->CurrentPlayer = SaveData::Instance ? SaveData::Instance->LastPlayer : 0;
     showCoins();

@@ -141,6 +141,24 @@ TEST_F(MainMenuTest, ResetStoresTheDefaultsAndRefreshesTheLabels) {
     EXPECT_EQ(onDisk().Coins, 100);
 }
 
+TEST_F(MainMenuTest, AResetThatCannotBeStoredSaysSoAndKeepsTheProgress) {
+    progress().Coins = 999;
+    progress().Level = 7;
+    shell::PFM_SaveSystem::SaveProgress();
+    build();
+    engine::Files::setCrashHook([](engine::WriteStep) { return true; });
+    menu->ResetGame();
+    engine::Files::setCrashHook({});
+    EXPECT_EQ(alertShown(), "Reset Failed: Your progress could not be reset. It is kept as it was.");
+    EXPECT_EQ(menuCoins->text(), "999");
+    EXPECT_EQ(progress().Coins, 999) << "the fresh record would be saved over the old progress";
+    EXPECT_EQ(progress().Level, 7);
+    EXPECT_EQ(onDisk().Coins, 999);
+    // The next save keeps the old progress.
+    shell::PFM_SaveSystem::SaveProgress();
+    EXPECT_EQ(onDisk().Level, 7);
+}
+
 TEST_F(MainMenuTest, ScreensAndDialogsOpenAndClose) {
     build();
     menu->OpenSettingsScreen();

@@ -23,6 +23,7 @@ bool mapScancode(int scancode, Key& key) {
     case SDL_SCANCODE_S: key = Key::S; return true;
     case SDL_SCANCODE_D: key = Key::D; return true;
     case SDL_SCANCODE_ESCAPE: key = Key::Escape; return true;
+    case SDL_SCANCODE_TAB: key = Key::Tab; return true;
     case SDL_SCANCODE_SPACE: key = Key::Space; return true;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: key = Key::Enter; return true;
@@ -97,7 +98,6 @@ void DesktopInput::handle(const SDL_Event& e, engine::Input& input) {
         }
         Key key;
         if (mapScancode(sc, key)) input.setKey(key, down);
-        if (down && !e.key.repeat && sc == SDL_SCANCODE_ESCAPE && m_hooks.pause) m_hooks.pause();
         break;
     }
     case SDL_TEXTINPUT:
@@ -135,11 +135,42 @@ void DesktopInput::handle(const SDL_Event& e, engine::Input& input) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.setKey(Key::Space, down);
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            input.setKey(Key::Space, down);
+            input.setKey(Key::Enter, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_B: input.setKey(Key::Escape, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: input.setKey(Key::Up, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.setKey(Key::Down, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.setKey(Key::Left, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.setKey(Key::Right, down); break;
+        default: break;
+        }
         if (down && e.cbutton.button == SDL_CONTROLLER_BUTTON_START && m_hooks.pause) m_hooks.pause();
         break;
     }
     default: break;
+    }
+}
+
+// A flick of the stick moves the menu focus like an arrow key: one press per
+// flick, held while the stick stays out, released once it comes back.
+void DesktopInput::stickArrows(vec2 pad) {
+    auto& input = engine::Input::get();
+    const struct {
+        Key key;
+        float value;
+    } dirs[] = {{Key::Right, pad.x}, {Key::Left, -pad.x}, {Key::Up, pad.y}, {Key::Down, -pad.y}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        bool& held = m_stickHeld[i];
+        if (!held && dirs[i].value > 0.6f) {
+            held = true;
+            input.setKey(dirs[i].key, true);
+        } else if (held && dirs[i].value < 0.4f) {
+            held = false;
+            input.setKey(dirs[i].key, false);
+        }
     }
 }
 
@@ -154,6 +185,7 @@ void DesktopInput::steer() {
     if (m_controller)
         pad = gamepadAxes(SDL_GameControllerGetAxis(m_controller, SDL_CONTROLLER_AXIS_LEFTX),
                           SDL_GameControllerGetAxis(m_controller, SDL_CONTROLLER_AXIS_LEFTY));
+    stickArrows(pad);
     const vec2 axes = combineSteering(m_drag, keys, pad);
     const bool steering = m_drag.active() || axes != vec2(0);
     // Idle input leaves the joystick alone, so scripts and the autopilot can drive it.

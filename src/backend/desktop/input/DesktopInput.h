@@ -4,8 +4,10 @@
 // into engine input. Mouse and touch go to Input's pointer, which the UI
 // event system follows; a press that lands on no UI starts a drag that steers
 // the on-screen joystick instead. Arrows/WASD and a game controller's left
-// stick steer too. Escape, a controller's Start button and losing the window
-// focus call the pause hook. Window events go to the window hook.
+// stick steer too; for the menus, the D-pad and flicks of the stick come in
+// as arrow keys, A as Enter and B as Escape (the game reads Escape as "back",
+// which in a level is pause). A controller's Start button and losing the
+// window focus call the pause hook. Window events go to the window hook.
 
 #include <functional>
 #include <memory>
@@ -56,6 +58,7 @@ private:
     engine::vec2 toScreen(int x, int y) const;
     void pointerDown(engine::vec2 p, engine::Input& input);
     void steer();
+    void stickArrows(engine::vec2 pad);
     void openController(int deviceIndex);
 
     InputHooks m_hooks;
@@ -67,6 +70,7 @@ private:
     // A release that came in the same poll as its press, fed to Input next poll.
     std::optional<engine::vec2> m_deferredRelease;
     _SDL_GameController* m_controller = nullptr;
+    bool m_stickHeld[4] = {false, false, false, false};
 };
 
 // The engine key for an SDL scancode, if the game reads that key.

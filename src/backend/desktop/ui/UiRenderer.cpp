@@ -142,6 +142,13 @@ void UiRenderer::render(const std::vector<DrawItem>& items, const std::vector<Sc
             ++m_stats.texts;
         }
     }
+    if (m_focus) {
+        const float grow = 6;
+        const ImVec2 a(m_focus->min.x - grow, h - m_focus->max.y - grow);
+        const ImVec2 b(m_focus->max.x + grow, h - m_focus->min.y + grow);
+        const float rounding = std::min(std::min(b.x - a.x, b.y - a.y) * 0.25f, 18.0f);
+        dl.AddRect(a, b, IM_COL32(255, 210, 64, 255), rounding, 0, std::max(3.0f, h / 200));
+    }
     if (stick.visible) {
         const ImVec2 c(stick.origin.x, h - stick.origin.y);
         const ImVec2 k(c.x + stick.axes.x * stick.radius, c.y - stick.axes.y * stick.radius);

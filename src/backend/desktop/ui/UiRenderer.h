@@ -4,6 +4,7 @@
 // input), plus the world-space name tags and the on-screen joystick.
 // Needs a current GL context for its whole life; one instance at a time.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
                 const JoystickOverlay& stick, engine::vec2 screenSize);
     const UiStats& stats() const { return m_stats; }
     void clearStats() { m_stats = {}; }
+    // The control under keyboard or gamepad focus (screen pixels, y up), outlined
+    // over everything; none clears it.
+    void setFocus(std::optional<engine::ui::Rect> rect) { m_focus = rect; }
 
 private:
     void drawRect(ImDrawList& dl, const engine::ui::DrawItem& item, float screenHeight);
@@ -58,6 +62,7 @@ private:
     bool m_context = false;
     UiFonts m_fonts;
     UiStats m_stats;
+    std::optional<engine::ui::Rect> m_focus;
 };
 
 } // namespace backend::desktop

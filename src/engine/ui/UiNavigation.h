@@ -1,0 +1,50 @@
+#pragma once
+// Keyboard and gamepad navigation of the UI: one focused control at a time,
+// moved with the arrow keys (to the nearest control that way) or Tab (the
+// next in reading order, round again after the last), pressed with Enter. A focused
+// slider takes Left and Right as steps of its value instead. The candidates
+// are the navigable, interactable controls the pointer could press right now
+// (so nothing under a dialog's backdrop or a fade), which is also why a
+// focus that becomes covered or hidden is dropped.
+//
+// Fed from Input's keys once a frame; a pointer press clears the focus, so
+// the highlight shows only while the keyboard is in use. Enabling a Canvas
+// creates the service, so any screen with UI gets it.
+
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/WeakRef.h"
+#include "engine/ui/Rect.h"
+
+namespace engine::ui {
+
+class Selectable;
+
+class UiNavigation final : public EngineSystem {
+public:
+    static UiNavigation& get();
+    static UiNavigation* find();
+
+    Selectable* focused() const;
+    // Screen pixels of the focused control, for the focus outline.
+    bool focusedRect(Rect& out) const;
+    void setFocused(Selectable* control);
+
+    // Controls that navigation can reach now.
+    std::vector<Selectable*> candidates() const;
+    // Towards `direction` (screen axes, y up); without a focus, focuses the
+    // control nearest the screen's centre. False when nothing is there.
+    bool move(vec2 direction);
+    bool next();
+    // Presses the focused control as a tap would; false without one.
+    bool submit();
+
+    void poll() override;
+
+private:
+    WeakRef<Selectable> m_focus;
+    bool m_pointerWasDown = false;
+};
+
+} // namespace engine::ui

@@ -1,0 +1,113 @@
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiNavigation.h"
+#include "engine/ui/UiFixture.h"
+
+namespace uitest {
+namespace {
+
+// A menu sketched in canvas pixels:   [A]  [B]  [C]      (top row)
+//                                          [D]           (below B)
+class UiNavigationTest : public UiFixture {
+protected:
+    UiNavigation& nav = UiNavigation::get();
+    SceneObject* canvas = makeCanvas();
+    std::vector<std::string> clicks;
+
+    Button* button(const std::string& name, vec2 corner) {
+        auto* b = box(name, canvas, corner, {160, 60})->addComponent<Button>();
+        b->onClick.add([this, name] { clicks.push_back(name); });
+        return b;
+    }
+    Button* a = button("A", {200, 500});
+    Button* b = button("B", {560, 500});
+    Button* c = button("C", {920, 500});
+    Button* d = button("D", {560, 300});
+
+    void tap(Key key) {
+        Input::get().setKey(key, true);
+        engine.step();
+        Input::get().setKey(key, false);
+        engine.step();
+    }
+    std::string focus() const { return nav.focused() ? nav.focused()->object().name() : ""; }
+};
+
+TEST_F(UiNavigationTest, ArrowsMoveToTheNearestControlThatWayAndEnterPressesIt) {
+    engine.step();
+    tap(Key::Right); // no focus yet: the control nearest the screen's centre
+    EXPECT_EQ(focus(), "D");
+    const struct {
+        Key key;
+        const char* then;
+    } moves[] = {{Key::Up, "B"}, {Key::Right, "C"}, {Key::Right, "C"}, {Key::Left, "B"}, {Key::Left, "A"},
+                 {Key::Down, "D"}, {Key::Down, "D"}};
+    for (const auto& m : moves) {
+        tap(m.key);
+        EXPECT_EQ(focus(), m.then);
+    }
+    EXPECT_EQ(d->state(), SelectionState::Highlighted);
+    tap(Key::Enter);
+    EXPECT_EQ(clicks, std::vector<std::string>{"D"});
+}
+
+TEST_F(UiNavigationTest, TabGoesInReadingOrderAndWrapsAround) {
+    engine.step();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; ++i) {
+        tap(Key::Tab);
+        seen.push_back(focus());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "D", "A"}));
+}
+
+TEST_F(UiNavigationTest, OnlyControlsThePointerCouldPressAreReached) {
+    c->setInteractable(false);
+    a->setNavigable(false);
+    engine.step();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (Selectable* s : nav.candidates()) out.push_back(s->object().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "D"}));
+    nav.setFocused(b);
+    // A dialog's backdrop over everything: nothing under it is reachable, and the focus goes.
+    SceneObject* dialog = makeCanvas("Dialog", 5);
+    fill("Backdrop", dialog);
+    engine.step();
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(nav.focused(), nullptr);
+    tap(Key::Enter);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiNavigationTest, AFocusedSliderStepsWithLeftAndRight) {
+    auto* slider = box("Volume", canvas, {560, 100}, {300, 30})->addComponent<Slider>();
+    slider->setValue(0.5f);
+    engine.step();
+    nav.setFocused(slider);
+    tap(Key::Right);
+    EXPECT_NEAR(slider->value(), 0.6f, 1e-5);
+    tap(Key::Left);
+    tap(Key::Left);
+    EXPECT_NEAR(slider->value(), 0.4f, 1e-5);
+    EXPECT_EQ(focus(), "Volume");
+    tap(Key::Up);
+    EXPECT_EQ(focus(), "D");
+}
+
+TEST_F(UiNavigationTest, APointerPressClearsTheFocus) {
+    engine.step();
+    nav.setFocused(b);
+    Input::get().setPointer({10, 10}, true);
+    engine.step();
+    EXPECT_EQ(nav.focused(), nullptr);
+    Input::get().setPointer({10, 10}, false);
+    engine.step();
+}
+
+} // namespace
+} // namespace uitest
