@@ -103,6 +103,8 @@ SceneObject* buildMainMenuScreen() {
     more->bind(menu, &PFM_MainMenu::OpenMoreGames);
     ui::Button* reset = menuButton(canvas, "ResetButton", vec2(110, 50), vec2(170, 56), "RESET", pal::strip, 24, vec2(0, 0));
     reset->bind(menu, &PFM_MainMenu::ResetGame);
+    menuButton(canvas, "PrivacyButton", vec2(300, 50), vec2(170, 56), "PRIVACY", pal::strip, 24, vec2(0, 0))
+        ->bind(menu, &PFM_MainMenu::PrivacyDialogue);
     menuButton(canvas, "ExitButton", vec2(-110, 50), vec2(170, 56), "EXIT", pal::strip, 24, vec2(1, 0))
         ->bind(menu, &PFM_MainMenu::OpenExitScreen);
     menu->MainMenuUI.RateUs = &rate->object();

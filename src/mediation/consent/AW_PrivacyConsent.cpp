@@ -37,6 +37,7 @@ void AW_PrivacyConsent::Initialize() {
     if (!engine::Preferences::hasKey(kConsentStateKey)) WriteConsentPreference(kConsentStateKey, 0);
     if (stepState != ConsentStepState::Completed) stepState = ConsentStepState::Waiting;
     current.reset(this);
+    shared::ConsentDialogue::Register(this);
     AW_InMobiChoice* choice = object().addComponent<AW_InMobiChoice>();
     m_inMobiChoice.reset(choice);
     AW_InMobiChoice::OnInitialized.add([this] { OnConsentInitialized(); }, this);
@@ -89,6 +90,7 @@ void AW_PrivacyConsent::ResetStep() {
 }
 
 void AW_PrivacyConsent::onDestroy() {
+    shared::ConsentDialogue::Unregister(this);
     if (m_subscribed) AW_InMobiChoice::OnInitialized.remove(this);
     m_subscribed = false;
     if (engine::Engine::tryGet()) {

@@ -8,6 +8,7 @@
 // that launch, so mediation does not start.
 
 #include "mediation/consent/AW_InMobiChoice.h"
+#include "shared/ConsentDialogue.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -28,7 +29,8 @@ enum class ConsentStepState {
     Failed,
 };
 
-class AW_PrivacyConsent final : public engine::Component {
+// Registered as the game's consent dialogue (shared::ConsentDialogue) while it exists.
+class AW_PrivacyConsent final : public engine::Component, public shared::ConsentDialogue {
 public:
     static inline engine::Event<> OnInitialized;
     // The platform failed before the step completed: no mediation this launch.
@@ -38,6 +40,7 @@ public:
     void OnConsentInitialized();
     // Reopens the form (the main menu's privacy button).
     void ShowConsent();
+    void ShowConsentDialogue() override { ShowConsent(); }
     // None before the platform component exists.
     std::optional<std::string> GetTCFString() const;
     bool IsConsentRequired() const;

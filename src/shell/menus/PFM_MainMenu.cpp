@@ -10,6 +10,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "sdk/native/NativeServices.h"
+#include "shared/ConsentDialogue.h"
 #include "shared/SharedUtils.h"
 #include "shell/ads/AdsManager.h"
 #include "shell/audio/PFM_SFXController.h"
@@ -145,7 +146,12 @@ void PFM_MainMenu::OpenMoreGames() {
 }
 
 void PFM_MainMenu::PrivacyDialogue() {
-    SharedUtils::Log("The consent dialogue comes with the mediation kit; nothing to show yet",
+    click();
+    if (shared::ConsentDialogue* dialogue = shared::ConsentDialogue::Instance()) {
+        dialogue->ShowConsentDialogue();
+        return;
+    }
+    SharedUtils::Log("No consent dialogue in this game; nothing to show",
                      SharedUtils::MessageSource::PFM, SharedUtils::MessageTypes::Info);
 }
 

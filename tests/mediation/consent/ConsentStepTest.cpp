@@ -244,6 +244,12 @@ TEST_F(ConsentStepTest, ReopeningPausesBackgroundAdsUntilTwoRealSecondsAfterTheA
     EXPECT_LE(waited, 2.0 + 1.5 / 60.0);
     EXPECT_EQ(starts, 1) << "mediation is not started a second time";
     EXPECT_TRUE(AW_PrivacyConsent::GetAdsConsent()) << "the new answer counts";
+
+    ASSERT_EQ(shared::ConsentDialogue::Instance(), consent) << "the privacy button's way in";
+    shared::ConsentDialogue::Instance()->ShowConsentDialogue();
+    EXPECT_TRUE(BackgroundAds::IsPaused());
+    engine().runFrames(2);
+    EXPECT_TRUE(ChoiceCmp::IsFormShown());
     engine::Time::setTimeScale(1);
 }
 

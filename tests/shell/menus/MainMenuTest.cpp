@@ -3,6 +3,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Random.h"
 #include "engine/ui/UiPaths.h"
+#include "shared/ConsentDialogue.h"
 #include "shell/menus/MenuFixture.h"
 
 namespace shelltest {
@@ -177,6 +178,19 @@ TEST_F(MainMenuTest, ScreensAndDialogsOpenAndClose) {
     menu->PlayerSelection();
     EXPECT_TRUE(on(selectionScreen));
     EXPECT_FALSE(on(menuScreen));
+}
+
+TEST_F(MainMenuTest, ThePrivacyButtonReopensTheConsentDialogue) {
+    struct Dialogue final : shared::ConsentDialogue {
+        int shown = 0;
+        void ShowConsentDialogue() override { ++shown; }
+    } dialogue;
+    build();
+    menu->PrivacyDialogue(); // none registered: only a log line
+    shared::ConsentDialogue::Register(&dialogue);
+    menu->PrivacyDialogue();
+    shared::ConsentDialogue::Unregister(&dialogue);
+    EXPECT_EQ(dialogue.shown, 1);
 }
 
 } // namespace
