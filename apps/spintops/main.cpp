@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--autopilot", play.autopilot, "The player's top steers itself");
     ConsentChoice playConsent;
     addConsentOptions(*playCmd, playConsent,
-                      "Who answers the consent form (default: the player; accept with --autopilot)");
+                      "Who answers the consent form (default: the player; accept with --autopilot or --script)");
     playCmd->add_option("--script", play.script, "Simulated menu presses, e.g. \"press MainMenu/Canvas/TopsButton; wait 2\"");
     addCommonOptions(*playCmd, playOpts);
     spintops::ServiceChoice playService;
@@ -249,14 +249,18 @@ int main(int argc, char** argv) {
         }
         applyCommonOptions(playOpts);
         play.consent = spintops::consentProfile(
-            playConsent.region, !playConsent.answer.empty() ? playConsent.answer : play.autopilot ? "accept" : "player");
+            playConsent.region,
+            !playConsent.answer.empty()                     ? playConsent.answer
+            : play.autopilot || !play.script.empty() ? "accept" // nobody at the keys
+                                                     : "player");
         std::unique_ptr<project_service::ProjectService> embedded;
         if (!spintops::connectProjectService(playService, embedded)) return 1;
         return spintops::runPlay(play);
     }
 
     if (run->parsed()) {
-        const std::string answer = !runConsent.answer.empty() ? runConsent.answer : headless ? "accept" : "player";
+        const std::string answer =
+            !runConsent.answer.empty() ? runConsent.answer : headless || !runScript.empty() ? "accept" : "player";
         applyCommonOptions(runOpts);
         std::unique_ptr<project_service::ProjectService> embedded;
         if (!spintops::connectProjectService(runService, embedded)) return 1;

@@ -82,6 +82,10 @@ bool UiNavigation::move(vec2 direction) {
     }
     const vec2 origin = centreOf(*from);
     const vec2 d = glm::normalize(direction);
+    // The axis across the move, to tell controls in line with this one.
+    const vec2 side(std::fabs(d.y), std::fabs(d.x));
+    Rect here;
+    screenRect(*from, here);
     Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (Selectable* s : all) {
@@ -90,8 +94,13 @@ bool UiNavigation::move(vec2 direction) {
         const float along = glm::dot(delta, d);
         if (along <= 1) continue;
         const float across = std::fabs(delta.x * d.y - delta.y * d.x);
-        // Straight ahead beats nearer but off to the side.
-        const float score = along + 2 * across;
+        Rect there;
+        screenRect(*s, there);
+        const float overlap = std::min(glm::dot(here.max, side), glm::dot(there.max, side)) -
+                              std::max(glm::dot(here.min, side), glm::dot(there.min, side));
+        // The next row or column in line comes first, the nearest of it; only
+        // without one does a control off to the side count.
+        const float score = overlap > 0 ? along + 0.01f * across : 1e6f + along + 2 * across;
         if (score < bestScore) {
             bestScore = score;
             best = s;

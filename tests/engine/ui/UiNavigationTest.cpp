@@ -52,6 +52,27 @@ TEST_F(UiNavigationTest, ArrowsMoveToTheNearestControlThatWayAndEnterPressesIt) 
     EXPECT_EQ(clicks, std::vector<std::string>{"D"});
 }
 
+// A wide button over a row of two, and one straight below those: down goes
+// to the row in line first, not to the one squarely below but further away.
+TEST_F(UiNavigationTest, TheNextRowInLineComesBeforeAControlFurtherAway) {
+    for (Button* old : {a, b, c, d}) destroyImmediate(&old->object());
+    Button* play = button("Play", {450, 500});
+    play->object().getComponent<RectTransform>()->setSizeDelta({380, 100});
+    button("Left", {380, 380});
+    button("Right", {650, 380});
+    button("Below", {560, 200});
+    engine.step();
+    nav.setFocused(play);
+    const struct {
+        Key key;
+        const char* then;
+    } moves[] = {{Key::Down, "Right"}, {Key::Down, "Below"}, {Key::Up, "Right"}, {Key::Left, "Left"}, {Key::Up, "Play"}};
+    for (const auto& m : moves) {
+        tap(m.key);
+        EXPECT_EQ(focus(), m.then);
+    }
+}
+
 TEST_F(UiNavigationTest, TabGoesInReadingOrderAndWrapsAround) {
     engine.step();
     std::vector<std::string> seen;
