@@ -1,0 +1,110 @@
+// The analytics SDK stand-in against the project service's own collector
+// over loopback HTTP: what the one sends, the other checks and stores.
+
+#include "sdk/analytics/AnalyticsSettings.h"
+#include "sdk/analytics/GameAnalytics.h"
+
+#include "engine/Engine.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/TempFolder.h"
+#include "engine/time/Time.h"
+#include "project-service/EventStore.h"
+#include "project-service/FaultProfile.h"
+#include "project-service/ProjectService.h"
+#include "support/ProcessStateGuard.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <map>
+
+namespace sdk::analytics {
+namespace {
+
+// The Google keys of the service's shipped data, as the game ships them too.
+constexpr const char* kGameKey = "35ce5495e30c6ed5d5d3480baf9bd062";
+constexpr const char* kSecretKey = "00285b94b7222af65db65a518825239d20daad39";
+
+class CollectorInteropTest : public testing::Test {
+protected:
+    CollectorInteropTest() {
+        engine::DataFolder::setPath(game.path());
+        project_service::ServiceOptions options;
+        options.dataDir = store.path();
+        service = project_service::ProjectService::start(options);
+        auto& s = AnalyticsSettings::Get();
+        s.AddPlatform(RuntimePlatform::Android);
+        s.UpdateGameKey(0, kGameKey);
+        s.UpdateSecretKey(0, kSecretKey);
+        s.Build = "0.1.0";
+        if (service) s.CollectorUrl = service->baseUrl();
+    }
+    ~CollectorInteropTest() override {
+        m_engine.reset();
+        service.reset();
+        engine::DataFolder::setPath({});
+    }
+
+    // Frames on the virtual clock until `done`, while the real transfers run;
+    // false after 20 s of wall time.
+    bool runUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            m_engine->step();
+        }
+        return true;
+    }
+    std::vector<project_service::StoredEvent> stored() {
+        auto events = project_service::EventStore::open(store.path(), false);
+        return events ? events->all() : std::vector<project_service::StoredEvent>{};
+    }
+
+    testsupport::ProcessStateGuard guard;
+    engine::test::TempFolder game, store;
+    std::unique_ptr<project_service::ProjectService> service;
+    std::unique_ptr<engine::Engine> m_engine = std::make_unique<engine::Engine>();
+};
+
+TEST_F(CollectorInteropTest, EveryKindOfEventIsAcceptedAndStored) {
+    ASSERT_TRUE(service);
+    GameAnalytics::Initialize(0);
+    GameAnalytics::NewDesignEvent("first_open");
+    GameAnalytics::NewDesignEvent("banner_show_mainmenu");
+    GameAnalytics::NewDesignEvent("shop:open", 2);
+    GameAnalytics::NewProgressionEvent(ProgressionStatus::Start, "level", 3);
+    GameAnalytics::NewProgressionEvent(ProgressionStatus::Complete, "level", "3");
+    GameAnalytics::NewResourceEvent(ResourceFlow::Source, "coins", 50, "reward", "levelcomplete");
+    GameAnalytics::NewResourceEvent(ResourceFlow::Sink, "coins", 200, "skin", "red_top");
+    GameAnalytics::NewAdEvent(AdAction::Show, AdType::Video, "VeltoAd", "Tiny Racers");
+    GameAnalytics::OnApplicationPause(true);
+    ASSERT_TRUE(runUntil([] { return GameAnalytics::QueuedCount() == 0 && !GameAnalytics::IsSending(); }));
+
+    std::map<std::string, int> byCategory;
+    for (const auto& e : stored()) {
+        EXPECT_EQ(e.gameKey, kGameKey);
+        ++byCategory[e.category];
+    }
+    EXPECT_EQ(byCategory, (std::map<std::string, int>{
+                              {"user", 1}, {"design", 3}, {"progression", 2}, {"resource", 2}, {"ads", 1}, {"session_end", 1}}));
+}
+
+TEST_F(CollectorInteropTest, ACollectorThatIsDownKeepsTheEventsUntilItIsBack) {
+    ASSERT_TRUE(service);
+    service->setFault(*project_service::FaultProfile::parse("down"));
+    GameAnalytics::Initialize(0);
+    for (int i = 0; i < 5; ++i) GameAnalytics::NewDesignEvent("waiting:" + std::to_string(i));
+    const double until = 30;
+    ASSERT_TRUE(runUntil([&] { return engine::Time::unscaledTime() > until; }));
+    EXPECT_EQ(GameAnalytics::QueuedCount(), 6u);
+    EXPECT_TRUE(stored().empty());
+
+    service->setFault(project_service::FaultProfile{});
+    ASSERT_TRUE(runUntil([] { return GameAnalytics::QueuedCount() == 0; }));
+    EXPECT_EQ(stored().size(), 6u);
+}
+
+} // namespace
+} // namespace sdk::analytics
