@@ -105,7 +105,8 @@ void StoreGdprAnswer(const ConsentChoice& choice, const std::string& tcString, c
                            BitText(choice.LegitimateInterests, int(kPurposes.size())));
     Preferences::setString(kVendorConsentsKey, BitText(choice.Vendors, maxVendorId()));
     Preferences::setString("IABTCF_VendorLegitimateInterests", BitText(choice.VendorLegitimateInterests, maxVendorId()));
-    Preferences::setString("IABTCF_SpecialFeaturesOptIns", "");
+    // The form asks for no special feature, so each of the two is refused.
+    Preferences::setString("IABTCF_SpecialFeaturesOptIns", "00");
     Preferences::setInt("IABTCF_UseNonStandardTexts", 0);
     Preferences::setInt("IABTCF_PurposeOneTreatment", 0);
     Preferences::setString("IABTCF_AddtlConsent", AdditionalConsentString(choice));
