@@ -4,6 +4,7 @@
 #include "sdk/consent/ConsentVocabulary.h"
 
 #include "engine/core/Objects.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Builders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -106,6 +107,10 @@ void ConsentForm::build() {
         ->bind(this, &ConsentForm::SaveChoices);
     ui::uiButton(manage.panel, "BackButton", vec2(-150, 50), vec2(260, 64), "Back", plainStyle)
         ->bind(this, &ConsentForm::Back);
+}
+
+void ConsentForm::update() {
+    if (engine::Input::keyPressed(engine::Key::Escape) && m_manage->activeSelf()) Back();
 }
 
 void ConsentForm::onDestroy() { ChoiceCmp::FormDestroyed(); }

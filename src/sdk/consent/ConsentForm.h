@@ -29,6 +29,9 @@ public:
     void Back();
     void SaveChoices();
 
+    // Escape (a gamepad's B) steps back from the manage view; the first
+    // screen has no way out but an answer.
+    void update() override;
     void onDestroy() override;
 
 private:

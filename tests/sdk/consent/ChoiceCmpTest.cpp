@@ -4,6 +4,8 @@
 #include "sdk/consent/ConsentFixture.h"
 #include "sdk/consent/TcDecoder.h"
 
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/UiPaths.h"
 
@@ -203,6 +205,27 @@ TEST_F(ChoiceCmpTest, AFormDestroyedWithoutAnAnswerIsReportedAsAnError) {
     ChoiceCmp::AcceptAll();
     engine().runFrames(2);
     EXPECT_EQ(rec.calls.size(), 7u) << "load, shown, error, shown, three answer callbacks";
+}
+
+TEST_F(ChoiceCmpTest, EscapeStepsBackFromTheManageViewButNeverClosesTheForm) {
+    ConsentProfile p = profile(true);
+    p.Interactive = true;
+    ChoiceCmp::SetProfile(p);
+    ChoiceCmp::StartChoice(kCode, false);
+    engine().runFor(2);
+    ASSERT_TRUE(ui::press(kForm + "ManageButton"));
+    engine().step();
+    auto keys = std::make_shared<engine::ScriptedInput>();
+    for (double t : {0.1, 0.5}) {
+        keys->keyAt(t, engine::Key::Escape, true);
+        keys->keyAt(t + 0.1, engine::Key::Escape, false);
+    }
+    engine::Input::get().addSource(keys);
+    engine().runFor(0.3);
+    EXPECT_TRUE(ui::isVisible(kForm + "AcceptAllButton")) << "back on the first screen";
+    engine().runFor(0.5);
+    EXPECT_TRUE(ChoiceCmp::IsFormShown());
+    EXPECT_TRUE(ui::isVisible(kForm + "AcceptAllButton"));
 }
 
 TEST_F(ChoiceCmpTest, NoAnswerKeepsTheFormUp) {
