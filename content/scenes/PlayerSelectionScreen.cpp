@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/components/CentredRow.h"
+#include "content/components/LockBadge.h"
 #include "content/components/ScreenAnnouncer.h"
 #include "content/data/Players.h"
 #include "content/data/Skins.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Builders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OpacityGroup.h"
 #include "engine/ui/Text.h"
 #include "shell/menus/PFM_PlayerSelection.h"
 
@@ -63,6 +65,19 @@ SceneObject* buildPlayerSelectionScreen() {
         p.LevelRequired = ladder[i].levelRequired;
         selection->Players.push_back(std::move(p));
     }
+
+    // Locked: the top dimmed under a padlock badge.
+    auto* dim = players->addComponent<ui::OpacityGroup>();
+    dim->setBlocksRaycasts(false);
+    SceneObject* badge = ui::uiElement(canvas, "LockBadge", ui::kCentre, vec2(0, 40), vec2(150, 56));
+    auto* badgeBack = badge->addComponent<ui::Image>(ui::Color{0.05f, 0.06f, 0.1f, 0.92f});
+    badgeBack->setSprite("pill");
+    badgeBack->setRaycastTarget(false);
+    ui::uiText(badge, "Label", ui::kCentre, vec2(0), vec2(150, 56), 28, "LOCKED")->setColor(pal::gold);
+    auto* lock = root->addComponent<LockBadge>();
+    lock->Selection = selection;
+    lock->Badge = badge;
+    lock->Dim = dim;
 
     ui::Button* previous = menuButton(canvas, "PreviousButton", vec2(-260, 40), vec2(96, 96), "<", pal::plain, 52);
     previous->bind(selection, &PFM_PlayerSelection::SelectPrevious);

@@ -6,6 +6,7 @@
 #include "engine/core/Objects.h"
 #include "engine/ui/Builders.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace sdk::native {
@@ -39,6 +40,13 @@ void NativeOverlay::show(const std::string& name, const std::string& title, cons
     style.panelSize = vec2(620, 360);
     style.titleFontSize = 40;
     ui::Dialogue d = ui::uiDialogue(c, name.c_str(), title.c_str(), style);
+    // A system dialog is solid: nothing of the screen behind shows through it.
+    if (auto* panel = d.panel->getComponent<ui::Image>()) {
+        ui::Color colour = panel->color();
+        colour.a = 1;
+        panel->setColor(colour);
+        panel->setSprite("rounded");
+    }
     ui::uiText(d.panel, "Message", ui::kCentre, vec2(0, 20), vec2(560, 150), 28, message.c_str());
     const float width = buttons.size() > 2 ? 170.0f : 220.0f;
     const float gap = 24;
@@ -49,6 +57,7 @@ void NativeOverlay::show(const std::string& name, const std::string& title, cons
         look.color = i == 0 ? ui::palette::go : ui::palette::plain;
         ui::Button* b = ui::uiButton(d.panel, buttons[i].label.c_str(), vec2(x, -120), vec2(width, 64),
                                      buttons[i].label.c_str(), look);
+        b->object().getComponent<ui::Image>()->setSprite("rounded");
         b->onClick.add(std::move(buttons[i].onClick));
     }
     d.root->setActive(true);
