@@ -283,6 +283,8 @@ TEST_F(CollectorTest, TheSecretKeyNeverReachesTheLog) {
     post("events", everyCategory().dump());
     post("events", Json::array({Json::object()}).dump());
     post("events", "[]", true, kGameKey, "wrong");
+    // Request lines are written after the answer: the workers must be done.
+    service->stop();
     EXPECT_FALSE(log.entries().empty());
     EXPECT_FALSE(log.contains(kSecretKey));
     EXPECT_FALSE(log.contains("00285b94"));

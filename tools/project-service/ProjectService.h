@@ -30,7 +30,7 @@ struct ServiceOptions {
     std::filesystem::path dataFile;
     FaultProfile fault;
     // Worker threads; each open keep-alive connection holds one.
-    int threads = 8;
+    int threads = 16;
     // One Info line per request (method, path, status); never headers.
     bool logRequests = false;
 };
