@@ -130,7 +130,7 @@ std::unique_ptr<ProjectService> ProjectService::start(ServiceOptions options) {
     });
     impl->startListening();
 
-    engine::Log::info("Project service " + std::string(down ? "down (fault 'down') at " : "listening on ") +
+    engine::Log::info("Project service " + std::string(down ? "refusing connections (fault 'down') at " : "listening on ") +
                       impl->baseUrl + " (records from " + dataFile.string() + ", stores in " +
                       impl->options.dataDir.string() + ", " + std::to_string(impl->context.videos.size()) +
                       " videos, " + std::to_string(impl->context.data.analyticsGames().size()) +
