@@ -12,15 +12,15 @@ namespace engine {
 
 void Collider::onEnable() {
     m_world = &Engine::get().service<PhysicsWorld>();
-    m_world->addCollider(*this);
+    m_world->addCollider(*this, m_state);
 }
 
 void Collider::onDisable() {
-    if (m_slot && m_world) m_world->removeCollider(*this);
+    if (m_state.slot && m_world) m_world->removeCollider(m_state);
 }
 
 void Collider::changed() {
-    if (m_slot && m_world) m_world->colliderChanged(*this);
+    if (m_state.slot && m_world) m_world->colliderChanged(m_state);
 }
 
 void Collider::geometryChanged() { changed(); }

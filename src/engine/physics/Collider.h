@@ -8,15 +8,13 @@
 // Enabled and active means in the simulation; disabling removes it at once.
 
 #include "engine/core/Component.h"
+#include "engine/physics/BodyState.h"
 #include "engine/physics/ColliderGeometry.h"
 
 namespace engine {
 
 class PhysicsWorld;
 class RigidBody;
-namespace detail {
-struct ColliderSlot;
-}
 
 class Collider : public Component {
 public:
@@ -35,7 +33,7 @@ public:
 
     // The enabled RigidBody on this object or the nearest ancestor; null when static.
     RigidBody* attachedRigidBody() const;
-    bool inSimulation() const { return m_slot != nullptr; }
+    bool inSimulation() const { return m_state.slot != nullptr; }
 
     virtual ColliderGeometry geometry() const = 0;
 
@@ -49,14 +47,13 @@ protected:
     static float checkedDimension(float value, const char* what);
 
 private:
-    friend class PhysicsWorld;
     void changed();
 
     bool m_isTrigger = false;
     bool m_probeOnly = false;
     float m_friction = 0.6f;
     float m_bounciness = 0.0f;
-    detail::ColliderSlot* m_slot = nullptr;
+    detail::ColliderState m_state;
     PhysicsWorld* m_world = nullptr;
 };
 

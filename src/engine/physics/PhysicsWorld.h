@@ -21,6 +21,10 @@ namespace engine {
 class Collider;
 class RigidBody;
 class SceneObject;
+namespace detail {
+struct BodyState;
+struct ColliderState;
+} // namespace detail
 
 class PhysicsWorld final : public EngineSystem {
 public:
@@ -51,19 +55,21 @@ public:
     int bodyCount() const;
     int colliderCount() const;
 
-private:
-    struct Impl;
-    friend class RigidBody;
-    friend class Collider;
-    void addBody(RigidBody& body);
-    void removeBody(RigidBody& body);
-    void bodyChanged(RigidBody& body, bool rebuild);
-    void addCollider(Collider& collider);
-    void removeCollider(Collider& collider);
-    void colliderChanged(Collider& collider);
+    // The components' side: a RigidBody or Collider joins and leaves the
+    // simulation with the state it owns (engine/physics/BodyState.h), and says
+    // when that state changed; the world reads and writes only that state.
+    void addBody(RigidBody& body, detail::BodyState& state);
+    void removeBody(detail::BodyState& state);
+    // `rebuild`: the body's shape or kind changed, not only its settings.
+    void bodyChanged(detail::BodyState& state, bool rebuild);
+    void addCollider(Collider& collider, detail::ColliderState& state);
+    void removeCollider(detail::ColliderState& state);
+    void colliderChanged(detail::ColliderState& state);
     // Applies pending additions and shape changes now (before a query).
     void flush();
 
+private:
+    struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -22,7 +22,9 @@ float nonNegative(float v, const char* what, const std::string& owner) {
 
 } // namespace
 
-void RigidBody::Pending::add(vec3 v, ForceMode mode) {
+namespace detail {
+
+void PendingPushes::add(vec3 v, ForceMode mode) {
     switch (mode) {
     case ForceMode::Force: force += v; break;
     case ForceMode::Acceleration: acceleration += v; break;
@@ -31,30 +33,32 @@ void RigidBody::Pending::add(vec3 v, ForceMode mode) {
     }
 }
 
-bool RigidBody::Pending::empty() const {
+bool PendingPushes::empty() const {
     return force == vec3(0) && acceleration == vec3(0) && impulse == vec3(0) && velocityChange == vec3(0);
 }
 
+} // namespace detail
+
 void RigidBody::onEnable() {
-    m_position = transform().position();
-    m_rotation = transform().rotation();
+    m_state.position = transform().position();
+    m_state.rotation = transform().rotation();
     m_world = &Engine::get().service<PhysicsWorld>();
-    m_world->addBody(*this);
+    m_world->addBody(*this, m_state);
 }
 
 void RigidBody::onDisable() {
-    if (m_slot && m_world) m_world->removeBody(*this);
+    if (m_state.slot && m_world) m_world->removeBody(m_state);
     // Back in the simulation it starts at rest, with nothing left over.
-    m_velocity = m_angularVelocity = vec3(0);
-    m_linear = m_angular = Pending{};
-    m_hasMovePosition = m_hasMoveRotation = false;
-    m_sleepRequested = m_wakeRequested = m_sleeping = false;
+    m_state.velocity = m_state.angularVelocity = vec3(0);
+    m_state.linear = m_state.angular = detail::PendingPushes{};
+    m_state.hasMovePosition = m_state.hasMoveRotation = false;
+    m_state.sleepRequested = m_state.wakeRequested = m_state.sleeping = false;
 }
 
-PhysicsWorld* RigidBody::world() const { return m_slot ? m_world : nullptr; }
+PhysicsWorld* RigidBody::world() const { return m_state.slot ? m_world : nullptr; }
 
 void RigidBody::settingsChanged(bool rebuild) {
-    if (PhysicsWorld* w = world()) w->bodyChanged(*this, rebuild);
+    if (PhysicsWorld* w = world()) w->bodyChanged(m_state, rebuild);
 }
 
 void RigidBody::setMass(float mass) {
@@ -62,40 +66,40 @@ void RigidBody::setMass(float mass) {
         Log::warning("RigidBody on '" + name() + "': mass " + std::to_string(mass) + " raised to 1e-7");
         mass = kMinMass;
     }
-    m_mass = mass;
+    m_state.mass = mass;
     settingsChanged(false);
 }
 
 void RigidBody::setDrag(float drag) {
-    m_drag = nonNegative(drag, "drag", name());
+    m_state.drag = nonNegative(drag, "drag", name());
     settingsChanged(false);
 }
 
 void RigidBody::setAngularDrag(float drag) {
-    m_angularDrag = nonNegative(drag, "angular drag", name());
+    m_state.angularDrag = nonNegative(drag, "angular drag", name());
     settingsChanged(false);
 }
 
 void RigidBody::setUseGravity(bool use) {
-    if (m_useGravity == use) return;
-    m_useGravity = use;
+    if (m_state.useGravity == use) return;
+    m_state.useGravity = use;
     settingsChanged(false);
 }
 
 void RigidBody::setIsKinematic(bool kinematic) {
-    if (m_isKinematic == kinematic) return;
-    m_isKinematic = kinematic;
+    if (m_state.isKinematic == kinematic) return;
+    m_state.isKinematic = kinematic;
     settingsChanged(true);
 }
 
 void RigidBody::setConstraints(RigidbodyConstraints constraints) {
-    if (m_constraints == constraints) return;
-    m_constraints = constraints;
+    if (m_state.constraints == constraints) return;
+    m_state.constraints = constraints;
     settingsChanged(false);
 }
 
 void RigidBody::setMaxAngularVelocity(float radiansPerSecond) {
-    m_maxAngularVelocity = nonNegative(radiansPerSecond, "max angular velocity", name());
+    m_state.maxAngularVelocity = nonNegative(radiansPerSecond, "max angular velocity", name());
 }
 
 void RigidBody::setVelocity(vec3 velocity) {
@@ -103,7 +107,7 @@ void RigidBody::setVelocity(vec3 velocity) {
         Log::warning("RigidBody on '" + name() + "': non-finite velocity ignored");
         return;
     }
-    m_velocity = velocity;
+    m_state.velocity = velocity;
 }
 
 void RigidBody::setAngularVelocity(vec3 radiansPerSecond) {
@@ -111,7 +115,7 @@ void RigidBody::setAngularVelocity(vec3 radiansPerSecond) {
         Log::warning("RigidBody on '" + name() + "': non-finite angular velocity ignored");
         return;
     }
-    m_angularVelocity = radiansPerSecond;
+    m_state.angularVelocity = radiansPerSecond;
 }
 
 void RigidBody::addForce(vec3 force, ForceMode mode) {
@@ -119,7 +123,7 @@ void RigidBody::addForce(vec3 force, ForceMode mode) {
         Log::warning("RigidBody on '" + name() + "': non-finite force ignored");
         return;
     }
-    m_linear.add(force, mode);
+    m_state.linear.add(force, mode);
 }
 
 void RigidBody::addRelativeForce(vec3 localForce, ForceMode mode) { addForce(rotation() * localForce, mode); }
@@ -134,52 +138,52 @@ void RigidBody::addTorque(vec3 torque, ForceMode mode) {
         Log::warning("RigidBody on '" + name() + "': non-finite torque ignored");
         return;
     }
-    m_angular.add(torque, mode);
+    m_state.angular.add(torque, mode);
 }
 
 void RigidBody::addRelativeTorque(vec3 localTorque, ForceMode mode) { addTorque(rotation() * localTorque, mode); }
 
-vec3 RigidBody::position() const { return m_slot ? m_position : transform().position(); }
-quat RigidBody::rotation() const { return m_slot ? m_rotation : transform().rotation(); }
+vec3 RigidBody::position() const { return m_state.slot ? m_state.position : transform().position(); }
+quat RigidBody::rotation() const { return m_state.slot ? m_state.rotation : transform().rotation(); }
 
 void RigidBody::setPosition(vec3 position) {
     transform().setPosition(position);
-    m_position = position;
+    m_state.position = position;
 }
 
 void RigidBody::setRotation(quat rotation) {
     transform().setRotation(rotation);
-    m_rotation = transform().rotation();
+    m_state.rotation = transform().rotation();
 }
 
 void RigidBody::movePosition(vec3 position) {
-    m_hasMovePosition = true;
-    m_movePosition = position;
+    m_state.hasMovePosition = true;
+    m_state.movePosition = position;
 }
 
 void RigidBody::moveRotation(quat rotation) {
-    m_hasMoveRotation = true;
-    m_moveRotation = glm::normalize(rotation);
+    m_state.hasMoveRotation = true;
+    m_state.moveRotation = glm::normalize(rotation);
 }
 
 vec3 RigidBody::worldCenterOfMass() const {
     if (PhysicsWorld* w = world()) w->flush();
-    return position() + rotation() * m_localCenterOfMass;
+    return position() + rotation() * m_state.localCenterOfMass;
 }
 
 vec3 RigidBody::inertiaTensor() const {
     if (PhysicsWorld* w = world()) w->flush();
-    return m_unitInertia * m_mass;
+    return m_state.unitInertia * m_state.mass;
 }
 
 void RigidBody::sleep() {
-    m_sleepRequested = true;
-    m_wakeRequested = false;
+    m_state.sleepRequested = true;
+    m_state.wakeRequested = false;
 }
 
 void RigidBody::wakeUp() {
-    m_sleepRequested = false;
-    m_wakeRequested = true;
+    m_state.sleepRequested = false;
+    m_state.wakeRequested = true;
 }
 
 } // namespace engine

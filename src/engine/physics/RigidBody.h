@@ -13,41 +13,39 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/physics/BodyState.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/RigidbodyConstraints.h"
 
 namespace engine {
 
 class PhysicsWorld;
-namespace detail {
-struct BodySlot;
-}
 
 class RigidBody final : public Component {
 public:
-    float mass() const { return m_mass; }
+    float mass() const { return m_state.mass; }
     // Takes effect at the next step; values below 1e-7 are raised to it.
     void setMass(float mass);
     // Linear and angular damping: each step v /= 1 + drag·dt.
-    float drag() const { return m_drag; }
+    float drag() const { return m_state.drag; }
     void setDrag(float drag);
-    float angularDrag() const { return m_angularDrag; }
+    float angularDrag() const { return m_state.angularDrag; }
     void setAngularDrag(float drag);
-    bool useGravity() const { return m_useGravity; }
+    bool useGravity() const { return m_state.useGravity; }
     void setUseGravity(bool use);
     // A kinematic body follows its transform (or movePosition/moveRotation),
     // pushes dynamic bodies and is not moved by forces or contacts.
-    bool isKinematic() const { return m_isKinematic; }
+    bool isKinematic() const { return m_state.isKinematic; }
     void setIsKinematic(bool kinematic);
-    RigidbodyConstraints constraints() const { return m_constraints; }
+    RigidbodyConstraints constraints() const { return m_state.constraints; }
     void setConstraints(RigidbodyConstraints constraints);
     // |angular velocity| is clamped to this (radians per second, default 7).
-    float maxAngularVelocity() const { return m_maxAngularVelocity; }
+    float maxAngularVelocity() const { return m_state.maxAngularVelocity; }
     void setMaxAngularVelocity(float radiansPerSecond);
 
-    vec3 velocity() const { return m_velocity; }
+    vec3 velocity() const { return m_state.velocity; }
     void setVelocity(vec3 velocity);
-    vec3 angularVelocity() const { return m_angularVelocity; }
+    vec3 angularVelocity() const { return m_state.angularVelocity; }
     void setAngularVelocity(vec3 radiansPerSecond);
 
     void addForce(vec3 force, ForceMode mode = ForceMode::Force);
@@ -74,48 +72,18 @@ public:
 
     void sleep();
     void wakeUp();
-    bool isSleeping() const { return m_sleeping; }
+    bool isSleeping() const { return m_state.sleeping; }
 
-    bool inSimulation() const { return m_slot != nullptr; }
+    bool inSimulation() const { return m_state.slot != nullptr; }
 
     void onEnable() override;
     void onDisable() override;
 
 private:
-    friend class PhysicsWorld;
-    struct Pending {
-        vec3 force{0}, acceleration{0}, impulse{0}, velocityChange{0};
-        void add(vec3 v, ForceMode mode);
-        bool empty() const;
-    };
     void settingsChanged(bool rebuild);
     PhysicsWorld* world() const;
 
-    float m_mass = 1;
-    float m_drag = 0;
-    float m_angularDrag = 0.05f;
-    bool m_useGravity = true;
-    bool m_isKinematic = false;
-    RigidbodyConstraints m_constraints = RigidbodyConstraints::None;
-    float m_maxAngularVelocity = 7;
-
-    vec3 m_velocity{0};
-    vec3 m_angularVelocity{0};
-    Pending m_linear;
-    Pending m_angular;
-    vec3 m_position{0};
-    quat m_rotation{1, 0, 0, 0};
-    bool m_hasMovePosition = false;
-    bool m_hasMoveRotation = false;
-    vec3 m_movePosition{0};
-    quat m_moveRotation{1, 0, 0, 0};
-    bool m_sleepRequested = false;
-    bool m_wakeRequested = false;
-    bool m_sleeping = false;
-    vec3 m_localCenterOfMass{0};
-    vec3 m_unitInertia{0.1f};
-
-    detail::BodySlot* m_slot = nullptr;
+    detail::BodyState m_state;
     PhysicsWorld* m_world = nullptr;
 };
 
