@@ -249,11 +249,7 @@ void buildGamePlayScene(Scene&) {
 }
 
 void pauseRunningLevel() {
-    shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get();
-    if (!level || level->GameEnded) return;
-    SceneObject* dialogue = level->PauseDialogue.get();
-    if (dialogue && dialogue->activeInHierarchy()) return;
-    level->PauseGame();
+    if (shell::PFM_GamePlay* level = shell::GameManager::Instance()->GC.get()) level->PauseGame();
 }
 
 } // namespace content

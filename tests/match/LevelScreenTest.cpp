@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "content/audio/Clips.h"
 #include "content/Startup.h"
 #include "engine/audio/AudioSource.h"
@@ -114,6 +116,41 @@ TEST_F(LevelScreenTest, PauseKeyPausesOnlyALevelInPlay) {
     content::pauseRunningLevel();
     EXPECT_FALSE(ui::isVisible(kUi + "PauseDialogue")) << "the result dialogue stays in front";
 }
+
+// Once the level has ended, its result is on its way: the on-screen pause
+// button and the pause key both leave the ending delay running.
+enum class PauseInput { Button, Key };
+enum class Ending { Win, Loss };
+class PauseDuringTheEnding : public LevelScreenTest,
+                             public testing::WithParamInterface<std::tuple<PauseInput, Ending>> {};
+
+TEST_P(PauseDuringTheEnding, DoesNotHoldTheResult) {
+    const auto [input, ending] = GetParam();
+    playUntilGo();
+    if (ending == Ending::Win) {
+        shell::GameManager::Instance()->GameWin();
+    } else {
+        shell::GameManager::Instance()->GameLoose();
+    }
+    engine.runFor(0.5);
+    if (input == PauseInput::Button) {
+        ui::press(kUi + "PauseButton");
+    } else {
+        content::pauseRunningLevel();
+    }
+    EXPECT_FALSE(ui::isVisible(kUi + "PauseDialogue"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    engine.runFor(1.6);
+    EXPECT_TRUE(ui::isVisible(kUi + (ending == Ending::Win ? "GameWinDialogue" : "GameLooseDialogue")));
+}
+
+INSTANTIATE_TEST_SUITE_P(InputsAndEndings, PauseDuringTheEnding,
+                         testing::Combine(testing::Values(PauseInput::Button, PauseInput::Key),
+                                          testing::Values(Ending::Win, Ending::Loss)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == PauseInput::Button ? "Button" : "Key") +
+                                    (std::get<1>(info.param) == Ending::Win ? "AfterAWin" : "AfterALoss");
+                         });
 
 TEST_F(LevelScreenTest, GameplayMusicLoopsAndButtonsClick) {
     content::buildSoundController();

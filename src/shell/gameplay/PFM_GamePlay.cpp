@@ -264,6 +264,13 @@ void PFM_GamePlay::doubleRewardEarned() {
 }
 
 void PFM_GamePlay::PauseGame() {
+    // Once the level has ended its result is on its way: pausing now would
+    // hold the ending delay (scaled time) and with it the result dialogue.
+    if (GameEnded) {
+        engine::Log::info("PauseGame ignored: the level has ended");
+        return;
+    }
+    if (engine::SceneObject* open = PauseDialogue.get(); open && open->activeInHierarchy()) return;
     PFM_SFXController* sfx = PFM_SFXController::Instance();
     if (sfx) sfx->PlaySingleSFX(SoundType::ButtonPressed);
     setActive(PauseDialogue, true);

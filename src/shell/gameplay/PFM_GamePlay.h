@@ -84,6 +84,7 @@ public:
     void GameLoose();
     void DoubleRewardsVideo();
     void OverrideRewardsValue(int rewardVal);
+    // Ignored once the level has ended (its result is on its way) and while paused.
     void PauseGame();
     void ResumeGame();
     void LoadMainMenu();
