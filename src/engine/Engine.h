@@ -48,6 +48,9 @@ public:
 
     static Engine& get();
     static Engine* tryGet();
+    // Unique per engine in this process and never 0, unlike its address,
+    // which a later engine may reuse.
+    std::uint64_t serial() const { return m_serial; }
 
     void step();
     void runFrames(int frames);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Saturating.h"
 #include "engine/platform/Log.h"
@@ -27,8 +28,10 @@ std::unique_ptr<GameManager>& instanceSlot() {
 
 GameManager* GameManager::Instance() {
     auto& slot = instanceSlot();
-    if (!slot) {
-        slot.reset(new GameManager());
+    if (!slot) slot.reset(new GameManager());
+    // Made before any engine ran, or in one that has gone: the running engine
+    // gets the game objects the first time the manager is asked for in it.
+    if (const engine::Engine* e = engine::Engine::tryGet(); e && slot->m_objectsMadeIn != e->serial()) {
         slot->CreateGameObjects();
     }
     return slot.get();
@@ -37,6 +40,9 @@ GameManager* GameManager::Instance() {
 void GameManager::ResetInstance() { instanceSlot().reset(); }
 
 void GameManager::CreateGameObjects() {
+    const engine::Engine* e = engine::Engine::tryGet();
+    if (!e) return;
+    m_objectsMadeIn = e->serial();
     // The fade system's home; it survives every scene load from here on.
     FadeSystem::Instance();
 }

@@ -2,6 +2,7 @@
 // The running game's state and the one entry through which the match reports
 // to the level controller. A plain object, one per process, created on first use.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Event.h"
@@ -16,7 +17,8 @@ enum class GameMode { LevelMode = 0, SurvivalMode = 1 };
 
 class GameManager {
 public:
-    // The single instance; the first call creates it (and its fade object).
+    // The single instance, created by the first call. The first call in each
+    // running engine also makes the game objects there (the fade system).
     static GameManager* Instance();
     // Drops the instance so the next Instance() starts afresh (tests, a new engine).
     static void ResetInstance();
@@ -56,6 +58,9 @@ private:
     GameManager() = default;
     // Relays need a running level; outside one they are logged and skipped.
     PFM_GamePlay* levelOrLog(const char* operation);
+
+    // The engine (by serial) the game objects were made in; 0 for none yet.
+    std::uint64_t m_objectsMadeIn = 0;
 };
 
 } // namespace shell
