@@ -28,6 +28,7 @@
 #include "match/flow/GameplayManager.h"
 #include "match/hazard/ExplosionEvent.h"
 #include "match/hazard/ExplosionManager.h"
+#include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/flow/PFM_InterfaceController.h"
 #include "shell/gameplay/PFM_GamePlay.h"
@@ -205,11 +206,18 @@ void buildGamePlayScene(Scene&) {
     level->ScorePanel = hud.scorePanel;
     level->ScoreText = hud.scoreText;
     level->RemainingPlayersText = hud.playersText;
-    level->OnLevelWon.add([] {
+    // The win has its victory fanfare from the match; a loss gets the shell's sting.
+    auto won = std::make_shared<bool>(false);
+    level->OnLevelWon.add([won] {
+        *won = true;
         if (GameplayManager* gm = GameplayManager::Instance()) gm->Victory();
     });
-    level->OnLevelEnded.add([] {
+    level->OnLevelEnded.add([won] {
         for (ExplosionManager* e : findAll<ExplosionManager>()) e->DeactivateExplosion();
+        if (!*won) {
+            if (auto* sfx = shell::PFM_SFXController::Instance()) sfx->PlaySingleSFX(shell::SoundType::LevelFailed);
+        }
+        *won = false;
     });
     level->OnLevelLeaving.add([] {
         if (CharacterManager* cm = CharacterManager::Instance()) cm->EndCharacters();
