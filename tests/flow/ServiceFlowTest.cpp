@@ -24,6 +24,8 @@
 #include "project-service/ReviewStore.h"
 #include "shared/MediationStart.h"
 #include "shared/ServiceSettings.h"
+#include "shared/SharedConstants.h"
+#include "shell/service/ProjectServiceRequest.h"
 #include "shell/bootstrap/PFM_Initializer.h"
 #include "shell/notifications/PFM_NotificationToast.h"
 #include "shell/rating/PFM_RateDialog.h"
@@ -151,6 +153,19 @@ TEST_F(ServiceFlowTest, FeedbackTextReachesTheServicesStoreIntact) {
     EXPECT_EQ(reviews[0].userId, dialog.UserId());
     EXPECT_EQ(reviews[0].projectId, 4217);
     EXPECT_EQ(reviews[0].platform, "Google");
+}
+
+TEST_F(ServiceFlowTest, AVersionWithSpacesAndAmpersandsArrivesIntact) {
+    ASSERT_TRUE(service);
+    auto request = shell::ProjectServiceRequest("POST", shared::SharedConstants::ADD_REVIEW, 4217, "1.0 beta&x");
+    request.addField("rating", "5").addField("review", "").addHeader("userid", "abcdefABCDEF0123456789abcdefABCD");
+    auto op = engine::HttpClient::get().send(request);
+    ASSERT_TRUE(pump([&] { return op->isDone(); }));
+    ASSERT_EQ(op->result(), engine::HttpResult::Success) << op->response().error << " " << op->response().body;
+    auto reviews = project_service::ReviewStore::open(folder.path() / "service", false)->all();
+    ASSERT_EQ(reviews.size(), 1u);
+    EXPECT_EQ(reviews[0].version, "1.0 beta&x");
+    EXPECT_EQ(reviews[0].rating, 5);
 }
 
 TEST_F(ServiceFlowTest, AFailingServiceEndsTheSubmissionWithTheFailureToast) {

@@ -2,13 +2,13 @@
 
 #include "engine/Engine.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
 #include "shared/AdMediation.h"
 #include "shared/MediationStart.h"
 #include "shared/SharedConstants.h"
 #include "shared/SharedUtils.h"
 #include "shell/bootstrap/ServerPlacements.h"
+#include "shell/service/ProjectServiceRequest.h"
 #include "shell/settings/PFMSettings.h"
 
 namespace shell {
@@ -27,15 +27,7 @@ std::string idAndPlatform() {
 } // namespace
 
 engine::HttpRequest PFM_Initializer::ProjectRequest() {
-    engine::HttpRequest request =
-        engine::HttpRequest::get(shared::SharedConstants::CORE_URL() + std::string(shared::SharedConstants::GET_PROJECT));
-    // The store's own name: UDP builds ask for UDP, although the shared state holds Google.
-    request.addQuery("pid", std::to_string(SharedUtils::ProjectID))
-        .addQuery("platform", shared::ToString(PFMSettings::GetPlatform()))
-        .addQuery("version", std::string(engine::AppInfo::version()))
-        .addHeader("signature", PFMSettings::GetSignature());
-    request.setTimeouts(10, 30);
-    return request;
+    return ProjectServiceRequest("GET", shared::SharedConstants::GET_PROJECT, SharedUtils::ProjectID);
 }
 
 void PFM_Initializer::start() {

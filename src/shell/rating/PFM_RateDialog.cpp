@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/net/HttpClient.h"
-#include "engine/platform/AppInfo.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -15,6 +14,7 @@
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/notifications/NotificationSystem.h"
 #include "shell/rating/RateSystem.h"
+#include "shell/service/ProjectServiceRequest.h"
 #include "shell/settings/PFMSettings.h"
 
 namespace shell {
@@ -193,15 +193,10 @@ engine::Routine PFM_RateDialog::SubmitFeedbackRoutine(bool ratingOnly) {
     const engine::ui::InputField* field = reviewInputField.get();
     const int rating = currentRating;
     engine::HttpRequest request =
-        engine::HttpRequest::post(shared::SharedConstants::CORE_URL() + std::string(shared::SharedConstants::ADD_REVIEW));
-    request.addQuery("pid", std::to_string(PFMSettings::GetProjectID()))
-        .addQuery("platform", shared::ToString(PFMSettings::GetPlatform()))
-        .addQuery("version", std::string(engine::AppInfo::version()))
-        .addField("rating", std::to_string(rating))
+        ProjectServiceRequest("POST", shared::SharedConstants::ADD_REVIEW, PFMSettings::GetProjectID());
+    request.addField("rating", std::to_string(rating))
         .addField("review", field ? field->text() : std::string())
-        .addHeader("signature", PFMSettings::GetSignature())
         .addHeader("userid", userId);
-    request.setTimeouts(10, 30);
     engine::HttpResponse response = co_await engine::WaitForResponse(engine::HttpClient::get().send(request));
 
     if (response.succeeded()) {
