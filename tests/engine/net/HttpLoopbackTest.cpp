@@ -3,6 +3,7 @@
 // finish (bounded, never asserted on).
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,63 @@ TEST_F(HttpLoopbackTest, ConcurrentRequestsAllFinish) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ops[i]->response().body, "pid=" + std::to_string(i));
+}
+
+} // namespace
+
+namespace {
+
+// HTTPS with a certificate made for the test: refused unless trusted.
+class HttpsLoopbackTest : public enginetest::EngineFixture {
+protected:
+    engine::test::TempFolder folder;
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    int port = 0;
+
+    void SetUp() override {
+        const auto cert = folder.path() / "cert.pem";
+        const auto key = folder.path() / "key.pem";
+        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                                    " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" +
+                                    cert.string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "the openssl command cannot make a certificate here";
+        server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+        ASSERT_TRUE(server->is_valid());
+        server->new_task_queue = [] { return new httplib::ThreadPool(2); };
+        server->Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+        port = server->bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server->listen_after_bind(); });
+    }
+    void TearDown() override {
+        engine::HttpClient::get().setTransport(nullptr);
+        if (server) server->stop();
+        if (thread.joinable()) thread.join();
+    }
+
+    std::shared_ptr<engine::HttpOperation> run(engine::HttpRequest r) {
+        auto op = engine::HttpClient::get().send(std::move(r));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!op->isDone() && std::chrono::steady_clock::now() < end) {
+            engine.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return op;
+    }
+};
+
+TEST_F(HttpsLoopbackTest, CertificatesAreVerified) {
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    auto untrusted = run(engine::HttpRequest::get(url));
+    EXPECT_EQ(untrusted->result(), engine::HttpResult::ConnectionError);
+    EXPECT_NE(untrusted->response().error.find("certificate"), std::string::npos) << untrusted->response().error;
+
+    engine::HttpRequest trusted = engine::HttpRequest::get(url);
+    trusted.caFile = (folder.path() / "cert.pem").string();
+    auto op = run(trusted);
+    ASSERT_EQ(op->result(), engine::HttpResult::Success) << op->response().error;
+    EXPECT_EQ(op->response().body, "secure");
 }
 
 } // namespace
