@@ -157,7 +157,8 @@ void CurlTransport::poll() {
 
     auto* multi = static_cast<CURLM*>(m_multi);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    if (CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK)
+        Log::error(std::string("HTTP: libcurl could not advance its transfers: ") + curl_multi_strerror(code));
     drainFinished();
     if (m_waitMs > 0 && !m_easies.empty()) {
         curl_multi_poll(multi, nullptr, 0, m_waitMs, nullptr);

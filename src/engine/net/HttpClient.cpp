@@ -243,7 +243,12 @@ void HttpClient::dropAbandoned() {
 void HttpClient::poll() {
     if (m_transfers.empty()) return;
     dropAbandoned();
-    if (m_transport) m_transport->poll();
+    try {
+        if (m_transport) m_transport->poll();
+    } catch (const std::exception& e) {
+        // Transfers that did finish are still delivered below; the rest go on.
+        Log::error(std::string("HTTP: the transport failed while polling: ") + e.what());
+    }
     std::vector<std::unique_ptr<Transfer>> ready;
     for (auto it = m_transfers.begin(); it != m_transfers.end();) {
         if (it->second->finished) {
