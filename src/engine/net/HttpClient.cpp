@@ -15,12 +15,21 @@
 namespace engine {
 namespace {
 
-// The address, without its query: a query may carry something its owner
-// would rather not see in a log.
 // A few milliseconds per frame at most, and only while transfers run.
 constexpr int kVirtualClockWaitMs = 5;
 
-std::string shownUrl(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+// The address for a log line, without its query: a query may carry
+// something its owner would rather not see in a log.
+std::string shownUrl(const std::string& url) {
+    std::string shown = url.substr(0, url.find_first_of("?#"));
+    // Nor a user name or password before the host.
+    const std::size_t scheme = shown.find("://");
+    const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t hostEnd = std::min(shown.find('/', hostStart), shown.size());
+    const std::size_t at = hostEnd > hostStart ? shown.rfind('@', hostEnd - 1) : std::string::npos;
+    if (at != std::string::npos && at >= hostStart) shown.replace(hostStart, at - hostStart, "***");
+    return shown;
+}
 
 std::string refusal(const HttpRequest& r) {
     if (!isHttpToken(r.method)) return "the method '" + r.method + "' is not a valid HTTP method";

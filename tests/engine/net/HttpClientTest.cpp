@@ -96,6 +96,7 @@ TEST_F(HttpClientTest, UnsafeRequestsAreRefusedBeforeSending) {
         {"file scheme", HttpRequest::get("file:///etc/passwd")},
         {"space in address", HttpRequest::get("https://a.example/a b")},
         {"bad method", [] { auto r = HttpRequest::get("https://a.example/"); r.method = "GET /x"; return r; }()},
+        {"credentials in a bad request", HttpRequest::get("ftp://user:s3cret@a.example/x?token=s3cret")},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -107,6 +108,7 @@ TEST_F(HttpClientTest, UnsafeRequestsAreRefusedBeforeSending) {
         EXPECT_EQ(op->result(), HttpResult::DataProcessingError);
         EXPECT_FALSE(op->response().error.empty());
         EXPECT_EQ(capture.count(LogSeverity::Error), 1);
+        EXPECT_FALSE(capture.contains("s3cret")) << "neither credentials nor the query reach the log";
     }
     EXPECT_TRUE(server.requests().empty());
 }
