@@ -20,6 +20,7 @@
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiPaths.h"
 #include "shared/ServiceSettings.h"
+#include "shared/SharedUtils.h"
 #include "shell/ads/FakeMediation.h"
 #include "shell/notifications/PFM_NotificationToast.h"
 #include "shell/rating/PFM_RateDialog.h"
@@ -283,6 +284,20 @@ TEST_F(RateDialogTest, AGoodRatingOpensTheStorePage) {
     RateSystem::OnGoodRating.invoke();
     ASSERT_EQ(engine::AppInfo::openedURLs().size(), 1u);
     EXPECT_EQ(engine::AppInfo::openedURLs()[0], "https://play.google.com/store/apps/details?id=com.aldova.spintops");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RateDialogTest, PortraitGamesGetThePortraitView) {
+    shared::SharedUtils::GameOrientation = shared::Orientation::Portrait;
+    EXPECT_EQ(RateSystem::ViewPath(), "Prefabs/Rate-Dialog (Portrait)");
+    RateSystem::ShowFeedbackPopup();
+    ASSERT_NE(PFM_RateDialog::Instance(), nullptr);
+    EXPECT_TRUE(capture.has(LogSeverity::Info, "Playframe: Feedback Dialogue Loaded"));
+    EXPECT_TRUE(shown("FeedbackPanel"));
+    EXPECT_EQ(capture.count(LogSeverity::Error), 0);
 }
 
 } // namespace
