@@ -301,3 +301,29 @@ TEST_F(RateDialogTest, PortraitGamesGetThePortraitView) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RateDialogTest, TheRatingTable) {
+    for (int stars = 1; stars <= 5; ++stars) {
+        SCOPED_TRACE(stars);
+        service.clearRequests();
+        if (stars >= 4) service.reply(Reply::ok("{}"));
+        RateSystem::ShowRatePopup();
+        rate(float(stars));
+        press("RatingPanel/SubmitRating");
+        engine.runFrames(3);
+        if (stars >= 4) {
+            ASSERT_EQ(service.requests().size(), 1u) << "posted at once";
+            EXPECT_EQ(service.requests()[0].field("rating"), std::to_string(stars));
+            EXPECT_EQ(toast(), "Thank you for your rating.");
+            EXPECT_TRUE(panelsClosed());
+        } else {
+            EXPECT_TRUE(service.requests().empty());
+            EXPECT_TRUE(shown("FeedbackPanel")) << "asks for feedback";
+            press("FeedbackPanel/CloseFeedback");
+        }
+    }
+}
+
+} // namespace
