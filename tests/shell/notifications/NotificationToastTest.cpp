@@ -5,6 +5,7 @@
 #include "engine/EngineFixture.h"
 #include "engine/core/Objects.h"
 #include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -85,6 +86,21 @@ TEST_F(NotificationToastTest, DrawsAboveEveryScreenAndSurvivesSceneLoads) {
     ASSERT_NE(PFM_NotificationToast::Instance(), nullptr);
     EXPECT_FLOAT_EQ(alpha(), 1);
     EXPECT_EQ(capture.count(LogSeverity::Warning), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NotificationToastTest, AViewWithoutTheToastIsReportedAndNothingShows) {
+    engine::Resources::registerTemplate(NotificationSystem::kToastTemplate,
+                                        [](engine::SceneObject* parent) { return engine::createObject("NotAToast", parent); });
+    NotificationSystem::ShowToast("hello", NotificationType::Info, NotificationPosition::Bottom);
+    engine::Resources::unregister(NotificationSystem::kToastTemplate);
+    engine.step();
+    EXPECT_EQ(PFM_NotificationToast::Instance(), nullptr);
+    EXPECT_EQ(capture.count(LogSeverity::Error), 1);
+    EXPECT_EQ(engine::findObject("NotAToast"), nullptr) << "the stray view is removed";
 }
 
 } // namespace
