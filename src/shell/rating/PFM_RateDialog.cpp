@@ -112,6 +112,7 @@ void PFM_RateDialog::UpdateStars(int rating) {
 void PFM_RateDialog::ShowRateDialog() {
     // A new dialog asks afresh, whatever the last one ended with.
     skipFeedback = false;
+    ++m_opened;
     currentRating = Preferences::getInt(RateSystem::kRatingKey, 0);
     clearedIfFilled(reviewInputField.get());
     if (engine::ui::Slider* slider = ratingSlider.get()) slider->setValueWithoutNotify(float(currentRating));
@@ -125,6 +126,7 @@ void PFM_RateDialog::ShowRateDialog() {
 
 void PFM_RateDialog::ShowFeedbackDialog(bool skip) {
     skipFeedback = false;
+    ++m_opened;
     if (engine::ui::Button* b = submitFeedbackButton.get()) b->setInteractable(false);
     setShown(loaderObject, false);
     setShown(bgPanel, true);
@@ -192,6 +194,7 @@ engine::Routine PFM_RateDialog::SubmitFeedbackRoutine(bool ratingOnly) {
 
     const engine::ui::InputField* field = reviewInputField.get();
     const int rating = currentRating;
+    const int opened = m_opened;
     engine::HttpRequest request =
         ProjectServiceRequest("POST", shared::SharedConstants::ADD_REVIEW, PFMSettings::GetProjectID());
     request.addField("rating", std::to_string(rating))
@@ -207,15 +210,12 @@ engine::Routine PFM_RateDialog::SubmitFeedbackRoutine(bool ratingOnly) {
         Preferences::save();
         log("Feedback submitted successfully", SharedUtils::MessageTypes::Info);
         EventsManager::GenericDesignEvent("feedback_submitted");
-        closeBoth();
+        // A dialog the player opened while this was on its way stays open.
+        if (opened == m_opened) closeBoth();
         co_return;
     }
-    fail("Error while submitting feedback: " + response.error);
-}
-
-void PFM_RateDialog::fail(const std::string& logged) {
-    log(logged, SharedUtils::MessageTypes::Error);
-    closeBoth();
+    log("Error while submitting feedback: " + response.error, SharedUtils::MessageTypes::Error);
+    if (opened == m_opened) closeBoth();
     NotificationSystem::ShowToast(kFailedToast, NotificationType::Error, NotificationPosition::Bottom);
 }
 

@@ -62,7 +62,6 @@ private:
     void SubmitFeedback();
     engine::Routine SubmitFeedbackRoutine(bool ratingOnly);
     void CloseFeedbackDialog();
-    void fail(const std::string& logged);
     void closeBoth();
     void buttonSound();
 
@@ -71,6 +70,7 @@ private:
     bool skipFeedback = false;
     bool skipRating = false;
     bool m_sending = false;
+    int m_opened = 0; // dialogs shown so far
 };
 
 } // namespace shell

@@ -327,3 +327,21 @@ TEST_F(RateDialogTest, TheRatingTable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RateDialogTest, AnAnswerArrivingLaterLeavesADialogOpenedMeanwhile) {
+    Reply slow = Reply::ok("{}");
+    slow.polls = 10;
+    service.reply(slow);
+    RateSystem::ShowRatePopup();
+    rate(5);
+    press("RatingPanel/SubmitRating");
+    engine.runFrames(2);
+    RateSystem::ShowFeedbackPopup();
+    engine.runFrames(12);
+    EXPECT_EQ(toast(), "Thank you for your rating.");
+    EXPECT_TRUE(shown("FeedbackPanel")) << "the player's new dialog is still there";
+}
+
+} // namespace
