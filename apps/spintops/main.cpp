@@ -51,12 +51,9 @@ struct CommonOptions {
     bool logToFile = false;
 };
 
-struct ConsentChoice {
-    std::string region = "in";
-    std::string answer; // empty: by sub-command
-};
-
-void addConsentOptions(CLI::App& cmd, ConsentChoice& c, const char* answerHelp) {
+void addConsentOptions(CLI::App& cmd, spintops::ConsentChoice& c, const char* answerHelp) {
+    cmd.add_option("--consent-profile", c.profile,
+                   "The consent platform's profile: a preset of resources/sdk/consent-profiles.json, or a JSON file");
     cmd.add_option("--consent-region", c.region, "Where the player is: in the consent area, out of it, or in the US")
         ->check(CLI::IsMember(std::vector<std::string>(std::begin(spintops::kConsentRegions),
                                                        std::end(spintops::kConsentRegions))));
@@ -122,7 +119,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--screenshot", play.screenshotPath, "Write the last frame as PNG into an existing folder (needs --frames)")
         ->check(kFileInExistingFolder);
     playCmd->add_flag("--autopilot", play.autopilot, "The player's top steers itself");
-    ConsentChoice playConsent;
+    spintops::ConsentChoice playConsent;
     addConsentOptions(*playCmd, playConsent,
                       "Who answers the consent form (default: the player; accept with --autopilot or --script)");
     playCmd->add_option("--script", play.script, "Simulated menu presses, e.g. \"press MainMenu/Canvas/TopsButton; wait 2\"");
@@ -137,7 +134,7 @@ int main(int argc, char** argv) {
     run->add_flag("--headless", headless, "Run without a window on the virtual clock");
     run->add_option("--seconds", seconds, "Seconds of game time to run (headless)")
         ->check(numberIn(0, spintops::kMaxGameSeconds));
-    ConsentChoice runConsent;
+    spintops::ConsentChoice runConsent;
     addConsentOptions(*run, runConsent, "Who answers the consent form (default: accept headless, else the player)");
     bool runAutopilot = false;
     std::string runScript;
@@ -247,32 +244,40 @@ int main(int argc, char** argv) {
             std::cerr << "spintops play: --screenshot needs --frames N.\n";
             return 2;
         }
+        std::string consentError;
+        // Nobody at the keys with the autopilot or a script: the platform answers.
+        play.consent = spintops::consentProfile(playConsent, play.autopilot || !play.script.empty() ? "accept" : "player",
+                                                consentError);
+        if (!play.consent) {
+            std::cerr << "spintops play: " << consentError << "\n";
+            return 2;
+        }
         applyCommonOptions(playOpts);
-        play.consent = spintops::consentProfile(
-            playConsent.region,
-            !playConsent.answer.empty()                     ? playConsent.answer
-            : play.autopilot || !play.script.empty() ? "accept" // nobody at the keys
-                                                     : "player");
         std::unique_ptr<project_service::ProjectService> embedded;
         if (!spintops::connectProjectService(playService, embedded)) return 1;
         return spintops::runPlay(play);
     }
 
     if (run->parsed()) {
-        const std::string answer =
-            !runConsent.answer.empty() ? runConsent.answer : headless || !runScript.empty() ? "accept" : "player";
+        std::string consentError;
+        const auto consent =
+            spintops::consentProfile(runConsent, headless || !runScript.empty() ? "accept" : "player", consentError);
+        if (!consent) {
+            std::cerr << "spintops run: " << consentError << "\n";
+            return 2;
+        }
         applyCommonOptions(runOpts);
         std::unique_ptr<project_service::ProjectService> embedded;
         if (!spintops::connectProjectService(runService, embedded)) return 1;
         if (!headless) {
             spintops::PlayOptions windowed;
-            windowed.consent = spintops::consentProfile(runConsent.region, answer);
+            windowed.consent = consent;
             windowed.autopilot = runAutopilot;
             windowed.script = runScript;
             return spintops::runPlay(windowed);
         }
         content::StartOptions start;
-        start.consent = spintops::consentProfile(runConsent.region, answer);
+        start.consent = consent;
         return runHeadless(seconds, start, runAutopilot, runScript);
     }
     return 0;
