@@ -29,6 +29,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "sdk/sim/AdProfile.h"
+#include "sdk/sim/SimSystem.h"
 
 namespace {
 
@@ -44,11 +46,18 @@ const CLI::Validator kSeed([](std::string& v) { return spintops::checkSeed(v); }
 const CLI::Validator kFileInExistingFolder([](std::string& v) { return spintops::checkFileInExistingFolder(v); },
                                            "FILE");
 const CLI::Validator kDataFolder([](std::string& v) { return spintops::checkDataFolder(v); }, "DIR");
+const CLI::Validator kAdProfile(
+    [](std::string& v) {
+        std::string error;
+        return sdk::sim::loadAdProfile(v, &error) ? std::string() : error;
+    },
+    "NAME|FILE");
 
 struct CommonOptions {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     bool logToFile = false;
+    std::string adProfile;
 };
 
 void addConsentOptions(CLI::App& cmd, spintops::ConsentChoice& c, const char* answerHelp) {
@@ -66,6 +75,10 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& opts) {
     cmd.add_option("--seed", opts.seed, "Seed for every random draw (reproducible runs)")->check(kSeed);
     cmd.add_option("--data-dir", opts.dataDir, "Folder for saves and preferences")->check(kDataFolder);
     cmd.add_flag("--log-file", opts.logToFile, "Also write the log to spintops.log in the data folder");
+    cmd.add_option("--ad-profile", opts.adProfile,
+                   "How the ad networks' stand-ins behave: fill, flaky, nofill, offline, slow, expiring, hostile, "
+                   "or a profile file")
+        ->check(kAdProfile);
 }
 
 void addServiceChoice(CLI::App& cmd, spintops::ServiceChoice& choice) {
@@ -82,6 +95,14 @@ void applyCommonOptions(const CommonOptions& opts) {
     const std::uint64_t seed = opts.seed ? *opts.seed : engine::Random::seedFromClock();
     engine::Random::seed(seed);
     engine::Log::info("Random seed: " + std::to_string(seed));
+    // The stand-ins draw from streams of their own, from the same seed.
+    sdk::sim::SimSystem::setDefaultSeed(seed);
+    if (!opts.adProfile.empty()) {
+        if (auto profile = sdk::sim::loadAdProfile(opts.adProfile)) {
+            engine::Log::info("Ad profile: " + profile->name);
+            sdk::sim::SimSystem::setDefaultProfile(std::move(*profile));
+        }
+    }
 }
 
 int runHeadless(double seconds, const content::StartOptions& start, bool autopilot, const std::string& script) {
@@ -255,6 +276,8 @@ int main(int argc, char** argv) {
         applyCommonOptions(playOpts);
         std::unique_ptr<project_service::ProjectService> embedded;
         if (!spintops::connectProjectService(playService, embedded)) return 1;
+        // A player at the screen closes the ads; captures and the autopilot leave it to the profile's viewer.
+        sdk::sim::SimSystem::setDefaultViewerActive(play.frames > 0 || play.autopilot);
         return spintops::runPlay(play);
     }
 
@@ -274,6 +297,7 @@ int main(int argc, char** argv) {
             windowed.consent = consent;
             windowed.autopilot = runAutopilot;
             windowed.script = runScript;
+            sdk::sim::SimSystem::setDefaultViewerActive(runAutopilot || !runScript.empty());
             return spintops::runPlay(windowed);
         }
         content::StartOptions start;

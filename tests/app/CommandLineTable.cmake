@@ -5,6 +5,8 @@
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(WRITE "${WORK}/a-file" "x")
+file(WRITE "${WORK}/bad-profile.json" "{\"admob\": {\"thread\": \"fast\"}}")
+file(WRITE "${WORK}/my-profile.json" "{\"all\": {\"formats\": {\"*\": {\"fill\": 0.5}}}}")
 string(REPEAT "9" 310 huge)
 
 set(rows
@@ -39,9 +41,21 @@ set(rows
   "2|save|reset|--data-dir|${WORK}/a-file"
   "2|save"
   "2|run|--no-such-option"
+  "2|run|--headless|--seconds|0|--ad-profile|no-such-preset"
+  "2|run|--headless|--seconds|0|--ad-profile|${WORK}/bad-profile.json"
+  "2|simulate|--matches|1|--ad-profile|${WORK}/a-file"
+  "2|play|--frames|1|--ad-profile|${WORK}/missing/profile.json"
+  "0|run|--headless|--seconds|0|--data-dir|${WORK}/data|--ad-profile|${WORK}/my-profile.json"
   "2"
   "0|run|--headless|--seconds|0|--seed|18446744073709551615|--data-dir|${WORK}/data"
   "0|--help"
+  "0|run|--headless|--seconds|0.1|--data-dir|${WORK}/data|--ad-profile|fill"
+  "0|run|--headless|--seconds|0.1|--data-dir|${WORK}/data|--ad-profile|flaky"
+  "0|run|--headless|--seconds|0.1|--data-dir|${WORK}/data|--ad-profile|nofill"
+  "0|run|--headless|--seconds|0.1|--data-dir|${WORK}/data|--ad-profile|offline"
+  "0|run|--headless|--seconds|0.1|--data-dir|${WORK}/data|--ad-profile|slow"
+  "0|run|--headless|--seconds|0.1|--data-dir|${WORK}/data|--ad-profile|expiring"
+  "0|simulate|--matches|1|--seed|3|--max-seconds|1|--ad-profile|hostile"
   "1|simulate|--matches|1|--seed|3|--max-seconds|5|--trace|/dev/full"
   "1|simulate|--matches|2|--jobs|2|--seed|3|--max-seconds|5|--trace|/dev/full"
 )
