@@ -1,6 +1,7 @@
 #include "PlayCommand.h"
 
 #include "backend/desktop/DesktopRunner.h"
+#include "content/dev/AdPreview.h"
 #include "content/script/MenuScript.h"
 #include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
@@ -31,8 +32,10 @@ int runPlay(const PlayOptions& options) {
     desktop.screenshotPath = options.screenshotPath;
     desktop.autopilot = options.autopilot;
     desktop.fullscreen = options.fullscreen;
-    desktop.boot = [script = options.script](engine::Engine& engine, const backend::desktop::DesktopOptions& o) {
-        return bootGame(engine, o, script);
+    desktop.boot = [script = options.script, preview = options.adPreview](engine::Engine& engine,
+                                                                          const backend::desktop::DesktopOptions& o) {
+        if (!bootGame(engine, o, script)) return false;
+        return preview.empty() || content::startAdPreview(preview);
     };
     desktop.pause = content::pauseRunningLevel;
     const int status = backend::desktop::runDesktop(desktop);

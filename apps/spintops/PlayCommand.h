@@ -15,6 +15,7 @@ struct PlayOptions {
     bool autopilot = false;      // the player's top steers itself
     std::optional<sdk::consent::ConsentProfile> consent;
     std::string script;          // simulated presses (content/script/MenuScript.h)
+    std::string adPreview;       // one stand-in ad shown over the game (content/dev/AdPreview.h)
 };
 
 // Exit codes as the desktop runner's: 0 done, 1 failed, 2 no display.

@@ -18,6 +18,7 @@
 #include "ServiceCommand.h"
 #include "backend/null/NullBackend.h"
 #include "content/Startup.h"
+#include "content/dev/AdPreview.h"
 #include "content/script/MenuScript.h"
 #include "content/sim/MatchSimulation.h"
 #include "project-service/ServiceCommands.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     addConsentOptions(*playCmd, playConsent,
                       "Who answers the consent form (default: the player; accept with --autopilot or --script)");
     playCmd->add_option("--script", play.script, "Simulated menu presses, e.g. \"press MainMenu/Canvas/TopsButton; wait 2\"");
+    playCmd->add_option("--ad-preview", play.adPreview, "Show one stand-in ad over the game (a developer's look)")
+        ->check(CLI::IsMember(content::adPreviewKinds()));
     addCommonOptions(*playCmd, playOpts);
     spintops::ServiceChoice playService;
     addServiceChoice(*playCmd, playService);

@@ -6,7 +6,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/MainThread.h"
 #include "engine/platform/Preferences.h"
 
 namespace engine {
@@ -18,7 +17,6 @@ std::uint64_t g_engines = 0;
 Engine::Engine(std::unique_ptr<Clock> clock) : m_previous(g_current), m_serial(++g_engines), m_clock(std::move(clock)) {
     if (!m_clock) m_clock = std::make_unique<VirtualClock>();
     g_current = this;
-    if (!m_previous) MainThread::adoptCurrentThread();
     m_scenes = std::make_unique<SceneManager>();
 }
 
@@ -39,7 +37,6 @@ Engine::~Engine() {
         m_services.pop_back();
     }
     g_current = m_previous;
-    if (!m_previous) MainThread::discardPending();
 }
 
 Engine& Engine::get() {
@@ -68,8 +65,7 @@ void Engine::step() {
     m_time.time += m_time.deltaTime;
     m_time.realtime = m_clock->now();
 
-    // 2. Work handed over by other threads, then the platform.
-    MainThread::drain();
+    // 2. Platform.
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->poll();
 
     // 3. Fixed steps.

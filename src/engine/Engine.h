@@ -1,8 +1,7 @@
 #pragma once
 // The engine: one loop, one thread of game logic. Each frame, in order:
 //  1. advance the clock (unscaled, then scaled time)
-//  2. work posted by other threads (MainThread), then systems poll the
-//     platform (input, finished transfers)
+//  2. systems poll the platform (input, finished transfers)
 //  3. fixed steps of scaled time: behaviours' fixedUpdate, then the systems'
 //     physics step (which delivers contacts and trigger overlaps)
 //  4. pending start() calls, then every live behaviour's update()

@@ -4,25 +4,29 @@
 // posted to the engine's main-thread queue and runs at the next frame, and
 // not at all once its adapter has gone. Either way adapter code, the
 // facade's events and engine state are only touched on the main thread.
+// Made on the main thread (where the adapter subscribes).
 
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/WeakRef.h"
-#include "engine/platform/MainThread.h"
 
 namespace mediation {
 
 template <class... Args, class F>
 std::function<void(Args...)> onMainThread(engine::Component* owner, F fn) {
     engine::WeakRef<engine::Component> ref(owner);
-    return [ref, fn](Args... args) {
-        if (engine::MainThread::isCurrent()) {
+    const std::thread::id mainThread = std::this_thread::get_id();
+    const engine::MainThreadQueue::Poster poster = engine::MainThreadQueue::get().poster();
+    return [ref, fn, mainThread, poster](Args... args) {
+        if (std::this_thread::get_id() == mainThread) {
             if (ref) fn(args...);
             return;
         }
-        engine::MainThread::post([ref, fn, args...] {
+        poster.post([ref, fn, args...] {
             if (ref) fn(args...);
         });
     };

@@ -104,7 +104,7 @@ void BannerView::completeLoad(bool filled, AdError error, bool testAd, bool pers
         sim::BannerSpec spec;
         spec.network = "AdMob";
         spec.kind = isMrec() ? "MREC" : "Banner";
-        spec.text = std::string(testAd ? "Test Ad · " : "") + (isMrec() ? "Test MREC · AdMob" : "Test banner · AdMob");
+        spec.text = std::string(testAd ? "Test " : "") + (isMrec() ? "MREC" : "banner") + " · AdMob";
         spec.size = engine::vec2(float(m_size.width), float(m_size.height));
         spec.anchor = anchorOf(m_position);
         spec.clickUrl = "https://ads.example.com/admob/" + kind;

@@ -14,7 +14,7 @@
 #include "engine/core/Objects.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/MainThread.h"
+#include <thread>
 #include "engine/platform/Preferences.h"
 #include "engine/platform/TempFolder.h"
 #include "mediation/adapters/AW_NetworkHost.h"
@@ -30,6 +30,7 @@ class RecordingHost final : public mediation::AW_NetworkHost {
 public:
     std::vector<std::string> calls;
     bool consent = true;
+    std::thread::id mainThread = std::this_thread::get_id();
     bool allOnMainThread = true;
 
     void OnAppStateChange(sdk::admob::AppState state) override {
@@ -47,7 +48,7 @@ public:
 
 private:
     void note(std::string s) {
-        if (!engine::MainThread::isCurrent()) allOnMainThread = false;
+        if (std::this_thread::get_id() != mainThread) allOnMainThread = false;
         calls.push_back(std::move(s));
     }
 };
@@ -120,9 +121,10 @@ protected:
     // Records the name of each event as it is raised, and whether on the main thread.
     std::vector<std::string> events;
     bool eventsOnMainThread = true;
+    std::thread::id mainThread = std::this_thread::get_id();
     void watch(engine::Event<>& event, std::string name) {
         event.add([this, name] {
-            if (!engine::MainThread::isCurrent()) eventsOnMainThread = false;
+            if (std::this_thread::get_id() != mainThread) eventsOnMainThread = false;
             events.push_back(name);
         });
     }

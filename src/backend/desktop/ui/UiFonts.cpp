@@ -13,8 +13,10 @@ bool UiFonts::load(const std::string& path) {
     m_fonts.clear();
     std::error_code ec;
     if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-        // Latin-1 plus punctuation, arrows and a few symbols the HUD may use.
-        static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2193, 0x2605, 0x2606, 0};
+        // Latin-1 plus punctuation (single angle quotes included), arrows, the
+        // multiplication and close crosses and a few symbols the HUD may use.
+        static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2039, 0x203A, 0x2190, 0x2193,
+                                          0x2605, 0x2606, 0x2715, 0x2715, 0};
         static const ImWchar kLargeRanges[] = {0x0020, 0x007E, 0};
         const struct {
             float size;

@@ -65,9 +65,11 @@ void UiRenderer::drawRect(ImDrawList& dl, const DrawItem& item, float screenHeig
         } else if (item.fillMethod == engine::ui::FillMethod::Vertical) {
             dl.AddRectFilled(ImVec2(a.x, b.y - size.y * f), b, color, rounding);
         } else {
-            // A pie from twelve o'clock, clipped to the image's rectangle.
+            // A pie from twelve o'clock, clipped to the image's rectangle; on a
+            // round sprite the pie stays round, so a ring can be drawn from it.
             const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-            const float r = 0.5f * std::hypot(size.x, size.y);
+            const bool round = rounding >= 0.5f * std::min(size.x, size.y) - 1e-3f;
+            const float r = round ? 0.5f * std::min(size.x, size.y) : 0.5f * std::hypot(size.x, size.y);
             const float start = -kPi / 2;
             const float sweep = 2 * kPi * f * (item.fillClockwise ? 1.0f : -1.0f);
             dl.PushClipRect(a, b, true);
