@@ -9,6 +9,7 @@
 #include "content/templates/TopTemplates.h"
 #include "engine/Engine.h"
 #include "mediation/consent/ConsentStep.h"
+#include "mediation/core/Adwick.h"
 #include "mediation/settings/AWSettingsLink.h"
 #include "sdk/consent/ChoiceCmp.h"
 #include "shell/bootstrap/ProjectRecordStep.h"
@@ -45,6 +46,18 @@ void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& optio
         });
     }
     startup.plug(shell::StartupStep::ProjectRecord, shell::ProjectRecordStep());
+    if (options.mediation) {
+        startup.plug(shell::StartupStep::MediationStart, [](const shell::StartupStepControl& step) {
+            // In place before the bootstrap's first fetch ends, which hands it the record's ad data.
+            engine::WeakRef<mediation::Adwick> facade(mediation::Adwick::Create());
+            step.proceed();
+            step.whenComplete(shell::StartupStep::ProjectRecord, [step, facade] {
+                // Without a project id the bootstrap never fetches: start on the shipped settings.
+                if (mediation::Adwick* f = facade.get(); f && !f->WasAskedToStart()) f->Initialize({}, {});
+                step.complete();
+            });
+        });
+    }
 }
 
 void startGame(engine::Engine& engine, shell::StartupSequence& startup, Scenes firstScreen,

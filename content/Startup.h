@@ -26,12 +26,16 @@ struct StartOptions {
     // The consent platform's behaviour. Without one the consent step is left
     // out (it completes at once), as tests of later steps want.
     std::optional<sdk::consent::ConsentProfile> consent;
+    // The mediation kit starts (after consent and the project record's first
+    // outcome) on the stand-ins' default profile; off, the game runs without
+    // ads, as tests of the game alone want.
+    bool mediation = false;
 };
 
 // The game's bodies of the start-up steps the shell leaves to it: consent
 // (the mediation kit's step, when `options` has a profile) and the project
-// record (the shell's bootstrap); mediation start has none yet, so it
-// completes at once.
+// record (the shell's bootstrap) and the mediation start (the mediation kit's
+// facade, when `options` asks for it).
 void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& options = {});
 
 // Registers the scenes, plugs the game's steps and runs `startup`; the first

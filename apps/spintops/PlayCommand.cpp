@@ -27,6 +27,7 @@ bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& op
 
 int runPlay(const PlayOptions& options) {
     startOptions.consent = options.consent;
+    startOptions.mediation = true;
     backend::desktop::DesktopOptions desktop;
     desktop.frames = options.frames;
     desktop.screenshotPath = options.screenshotPath;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sdk/consent/ConsentProfile.h"
+#include "sdk/sim/AdProfile.h"
 
 namespace spintops {
 

@@ -305,6 +305,7 @@ int main(int argc, char** argv) {
         }
         content::StartOptions start;
         start.consent = consent;
+        start.mediation = true;
         return runHeadless(seconds, start, runAutopilot, runScript);
     }
     return 0;

@@ -1,0 +1,353 @@
+// Adwick: banners, medium rectangles, the spotlight pass-through and the
+// analytics relays.
+
+#include "mediation/core/Adwick.h"
+
+#include "mediation/adapters/AW_AdMob.h"
+#include "mediation/adapters/AW_IronSource.h"
+#include "mediation/analytics/AW_GameAnalytics.h"
+#include "mediation/analytics/AsciiLower.h"
+#include "mediation/core/AdwickInternal.h"
+#include "mediation/crosspromo/CrossPromoNetwork.h"
+#include "mediation/settings/AWSettings.h"
+
+namespace mediation {
+
+using namespace adwick;
+using shared::Networks;
+
+namespace {
+
+int listSize() { return int(AWSettings::GetNetworkPriority().size()); }
+Networks entryAt(int i) { return AWSettings::GetNetworkPriority()[std::size_t(i)]; }
+bool pastEnd(int i) { return i < 0 || i >= listSize(); }
+const char* kGeneric = "generic";
+
+} // namespace
+
+// Banners ------------------------------------------------------------------
+
+void Adwick::RequestBanner(int i) {
+    if (!AWSettings::IsAdvertisementsEnabled()) {
+        info("Cannot request Banner ad. Advertisements enabled: False");
+        return;
+    }
+    if (pastEnd(i)) {
+        if (retries.isPending(AdFormat::Banner, Networks::AUTO)) return;
+        const float delay = RetryChains::DelayFor(++bannerRetryAttempt);
+        ScheduleRetry(AdFormat::Banner, Networks::AUTO, delay, false, [this] { RequestBanner(0); });
+        return;
+    }
+    bannerPriorityIndex = i;
+    const Networks network = entryAt(i);
+    info("Requesting Banner for network: " + net(network));
+    if (network != Networks::MEDIATION) {
+        warning("Invalid network value (" + net(network) + ") for banner.");
+        return;
+    }
+    if (!_IronSource) return;
+    replace(_IronSource->OnBannerShowEvent, this, [] {
+        info("IronSource Banner Ad Displayed !");
+        OnBannerAdShowEvent.invoke();
+    });
+    replace(_IronSource->OnBannerLoadSuccess, this, [this] {
+        info("IronSource Banner Ad Loaded !");
+        bannerRetryAttempt = 0;
+        OnBannerAdLoadSuccessEvent.invoke();
+        ShowBanner(0);
+    });
+    replace(_IronSource->OnBannerLoadFailed, this, [this, i] {
+        info("IronSource Banner Ad Failed to load !");
+        OnBannerAdLoadFailedEvent.invoke();
+        BannerEvent("fail", kGeneric);
+        RequestBanner(i + 1);
+    });
+    _IronSource->RequestBanner();
+}
+
+bool Adwick::IsBannerAvailable(int i) {
+    if (pastEnd(i)) return false;
+    const Networks network = entryAt(i);
+    info("Checking availability of Banner for network: " + net(network));
+    if (network == Networks::ADMOB) return false;
+    if (network == Networks::MEDIATION) return _IronSource && _IronSource->isBannerAvailable;
+    warning("Invalid network value (" + net(network) + ") for Banner ad.");
+    return false;
+}
+
+bool Adwick::IsBannerShowing() const { return _IronSource && _IronSource->isBannerAdShowing; }
+
+void Adwick::ShowBanner(int i) {
+    const bool enabled = AWSettings::IsAdvertisementsEnabled();
+    if (!enabled || !AWSettings::IsPlacementEnabled(shared::PlacementNames::Banner)) {
+        info("Cannot show Banner ad. Advertisements enabled: " + boolText(enabled));
+        return;
+    }
+    if (IsBannerShowing()) return;
+    auto noFill = [this] {
+        if (!retries.isPending(AdFormat::Banner, Networks::AUTO)) {
+            const float delay = RetryChains::DelayFor(++bannerRetryAttempt);
+            ScheduleRetry(AdFormat::Banner, Networks::AUTO, delay, false, [this] { RequestBanner(0); });
+        }
+        info("Banner Failed to show: No Fill !");
+        BannerEvent("fail", kGeneric);
+    };
+    if (pastEnd(i)) {
+        noFill();
+        return;
+    }
+    bannerPriorityIndex = i;
+    const Networks network = entryAt(i);
+    info("Showing Banner for network: " + net(network));
+    if (network != Networks::MEDIATION) return;
+    if (IsBannerAvailable(i)) {
+        replace(_IronSource->OnBannerHideEvent, this, [] {
+            info("IronSource Banner Ad Hidden !");
+            OnBannerAdHideEvent.invoke();
+        });
+        replace(_IronSource->OnBannerDestroyEvent, this, [] {
+            info("IronSource Banner Ad Destroyed !");
+            OnBannerAdDestroyEvent.invoke();
+        });
+        replace(_IronSource->OnBannerShowEvent, this, [this] {
+            info("IronSource Banner Ad Displayed !");
+            BannerEvent("show", kGeneric);
+            OnBannerAdShowEvent.invoke();
+        });
+        _IronSource->ShowBanner();
+        return;
+    }
+    // A load under way shows itself when it arrives.
+    if (_IronSource && _IronSource->isBannerRequestInQueue) return;
+    noFill();
+}
+
+void Adwick::HideBanner() {
+    if (!IsBannerShowing()) return;
+    replace(_IronSource->OnBannerHideEvent, this, [] {
+        info("IronSource Banner Ad Hidden !");
+        OnBannerAdHideEvent.invoke();
+    });
+    _IronSource->HideBanner();
+}
+
+void Adwick::DestroyBanner() {
+    if (!IsBannerShowing()) return;
+    replace(_IronSource->OnBannerDestroyEvent, this, [] {
+        info("IronSource Banner Ad Destroyed !");
+        OnBannerAdDestroyEvent.invoke();
+    });
+    _IronSource->DestroyBanner();
+}
+
+// Medium rectangles --------------------------------------------------------
+
+void Adwick::RequestMRECBanner(int i) {
+    if (!AWSettings::IsAdvertisementsEnabled()) {
+        info("Cannot request MREC Banner ad. Advertisements enabled: False");
+        return;
+    }
+    if (pastEnd(i)) {
+        if (retries.isPending(AdFormat::MREC, Networks::AUTO)) return;
+        const float delay = RetryChains::DelayFor(++mrecRetryAttempt);
+        ScheduleRetry(AdFormat::MREC, Networks::AUTO, delay, false, [this] { RequestMRECBanner(0); });
+        return;
+    }
+    mrecPriorityIndex = i;
+    const Networks network = entryAt(i);
+    info("Requesting MREC Banner for network: " + net(network));
+    if (network == Networks::MEDIATION)
+        info(net(network) + " MREC Banner Support not available in IronSource!");
+    else if (network == Networks::ADMOB)
+        info(net(network) + " MREC Banner request is not needed on start.");
+    else
+        warning("Invalid network value (" + net(network) + ") for MREC banner.");
+}
+
+bool Adwick::IsMRECBannerAvailable(int i) {
+    if (pastEnd(i)) return false;
+    const Networks network = entryAt(i);
+    info("Checking availability of MREC Banner for network: " + net(network));
+    if (network == Networks::MEDIATION) return false;
+    if (network == Networks::ADMOB) return _AdMob && _AdMob->IsMRECBannerAvailable();
+    warning("Invalid network value (" + net(network) + ") for MREC Banner ad.");
+    return false;
+}
+
+bool Adwick::IsMRECBannerShowing() const { return _AdMob && _AdMob->IsMRECBannerAdShowing(); }
+
+void Adwick::ShowMRECBanner(int i) {
+    const bool enabled = AWSettings::IsAdvertisementsEnabled();
+    if (!enabled || !AWSettings::IsPlacementEnabled(shared::PlacementNames::MediumRectangle)) {
+        info("Cannot show MREC Banner ad. Advertisements enabled: " + boolText(enabled));
+        return;
+    }
+    if (pastEnd(i)) {
+        if (!retries.isPending(AdFormat::MREC, Networks::AUTO))
+            ScheduleRetry(AdFormat::MREC, Networks::AUTO, kMrecNoFillDelay, false, [this] { RequestMRECBanner(0); });
+        info("MREC Banner Failed to show: No Fill !");
+        MRECEvent("fail", kGeneric);
+        return;
+    }
+    mrecPriorityIndex = i;
+    const Networks network = entryAt(i);
+    info("Requesting MREC Banner for network: " + net(network));
+    if (network == Networks::MEDIATION) {
+        info(net(network) + " MREC Support not available in IronSource!");
+        ShowMRECBanner(i + 1);
+        return;
+    }
+    if (network != Networks::ADMOB || !_AdMob) return;
+    replace(_AdMob->OnMRECBannerLoadSuccessEvent, this, [this] {
+        info("AdMob MREC Banner Ad Loaded !");
+        mrecRetryAttempt = 0;
+        OnMRECBannerAdLoadSuccessEvent.invoke();
+    });
+    replace(_AdMob->OnMRECBannerLoadFailedEvent, this, [this, i] {
+        info("AdMob MREC Banner Ad Failed to load !");
+        MRECEvent("fail", kGeneric);
+        RequestMRECBanner(i + 1);
+        OnMRECBannerAdLoadFailedEvent.invoke();
+    });
+    replace(_AdMob->OnMRECBannerHideEvent, this, [] {
+        info("AdMob MREC Banner Ad Hidden !");
+        OnMRECBannerAdHideEvent.invoke();
+    });
+    replace(_AdMob->OnMRECBannerDestroyEvent, this, [] {
+        info("AdMob MREC Banner Ad Destroyed !");
+        OnMRECBannerAdDestroyEvent.invoke();
+    });
+    replace(_AdMob->OnMRECBannerClickedEvent, this, [this] {
+        info("AdMob MREC Banner Ad Clicked !");
+        MRECEvent("click", kGeneric);
+        invoke([this] { HideMRECBanner(); }, kMrecHideAfterClick);
+        OnMRECBannerAdClickedEvent.invoke();
+    });
+    replace(_AdMob->OnMRECBannerShowEvent, this, [this] {
+        info("AdMob MREC Banner Ad Displayed !");
+        MRECEvent("show", kGeneric);
+        OnMRECBannerAdShowEvent.invoke();
+    });
+    _AdMob->ShowMRECBanner();
+}
+
+void Adwick::HideMRECBanner() {
+    if (!_AdMob) return;
+    if (_AdMob->IsMRECBannerAdShowing()) {
+        replace(_AdMob->OnMRECBannerHideEvent, this, [] {
+            info("AdMob MREC Banner Ad Hidden !");
+            OnMRECBannerAdHideEvent.invoke();
+        });
+        _AdMob->HideMRECBanner();
+    }
+    if (_AdMob->IsMrecRequestInQueue()) {
+        replace(_AdMob->OnMRECBannerLoadSuccessEvent, this, [this] {
+            info("Hide MREC Banner after loading becase HideMREC was called !");
+            _AdMob->HideMRECBanner();
+            OnMRECBannerAdHideEvent.invoke();
+        });
+    }
+}
+
+void Adwick::DestroyMRECBanner() {
+    if (!_AdMob || !_AdMob->IsMRECBannerAdShowing()) return;
+    replace(_AdMob->OnMRECBannerDestroyEvent, this, [] {
+        info("AdMob MREC Banner Ad Destroyed !");
+        OnMRECBannerAdDestroyEvent.invoke();
+    });
+    _AdMob->DestroyMRECBanner();
+}
+
+// Spotlight ----------------------------------------------------------------
+
+bool Adwick::IsSpotlightAdAvailable() {
+    if (!_VeltoAds) return false;
+    if (_VeltoAds->isSpotlightAdAvailable()) return true;
+    _VeltoAds->RequestSpotlightAd();
+    return false;
+}
+
+void Adwick::ShowSpotlightAd() {
+    if (!AWSettings::IsAdvertisementsEnabled()) {
+        info("Cannot show Spotlight ad. Advertisements enabled: False");
+        return;
+    }
+    if (!_VeltoAds) return;
+    if (_VeltoAds->isSpotlightAdAvailable())
+        _VeltoAds->ShowSpotlightAd();
+    else
+        _VeltoAds->RequestSpotlightAd();
+}
+
+void Adwick::HideSpotlightAd() {
+    if (_VeltoAds) _VeltoAds->HideSpotlightAd();
+}
+
+void Adwick::SpotlightAdLoaded() { OnSpotlightAdLoadSuccessEvent.invoke(); }
+void Adwick::SpotlightAdShown() { OnSpotlightAdShownEvent.invoke(); }
+void Adwick::SpotlightAdHidden() { OnSpotlightAdHideEvent.invoke(); }
+
+// Analytics relays ---------------------------------------------------------
+
+void Adwick::PlayButtonEvent() { GenericDesignEvent("play_btn"); }
+void Adwick::ShopOpenEvent() { GenericDesignEvent("shop_open"); }
+void Adwick::ShopExitEvent() { GenericDesignEvent("shop_exit"); }
+void Adwick::GamePauseEvent() { GenericDesignEvent("game_paused"); }
+void Adwick::GameResumeEvent() { GenericDesignEvent("game_resumed"); }
+
+void Adwick::GenericDesignEvent(const std::string& EventName) {
+    if (_GameAnalytics) _GameAnalytics->GenericDesignEvent(ToLowerAscii(EventName));
+}
+void Adwick::GenericProgressionStart(const std::string& eventName) {
+    if (_GameAnalytics) _GameAnalytics->GenericProgressionStart(ToLowerAscii(eventName));
+}
+void Adwick::GenericProgressionComplete(const std::string& eventName) {
+    if (_GameAnalytics) _GameAnalytics->GenericProgressionComplete(ToLowerAscii(eventName));
+}
+void Adwick::GenericProgressionFail(const std::string& eventName) {
+    if (_GameAnalytics) _GameAnalytics->GenericProgressionFail(ToLowerAscii(eventName));
+}
+void Adwick::ProgressionStart(const std::string& EventName, int Index) {
+    if (_GameAnalytics) _GameAnalytics->ProgressionStart(ToLowerAscii(EventName), Index);
+}
+void Adwick::ProgressionComplete(const std::string& EventName, int Index) {
+    if (_GameAnalytics) _GameAnalytics->ProgressionComplete(ToLowerAscii(EventName), Index);
+}
+void Adwick::ProgressionFail(const std::string& EventName, int Index) {
+    if (_GameAnalytics) _GameAnalytics->ProgressionFail(ToLowerAscii(EventName), Index);
+}
+void Adwick::ResourceAddedEvent(const std::string& Currency, float Amount, const std::string& ResourceType,
+                                const std::string& ItemId) {
+    if (_GameAnalytics) _GameAnalytics->ResourceAddedEvent(Currency, Amount, ResourceType, ItemId);
+}
+void Adwick::ResourceSpentEvent(const std::string& Currency, float Amount, const std::string& ResourceType,
+                                const std::string& ItemId) {
+    if (_GameAnalytics) _GameAnalytics->ResourceSpentEvent(Currency, Amount, ResourceType, ItemId);
+}
+void Adwick::VeltoAdDisplayed(const std::string& appName) {
+    if (_GameAnalytics) _GameAnalytics->VeltoAdDisplayed(appName);
+}
+void Adwick::VeltoAdClicked(const std::string& appName) {
+    if (_GameAnalytics) _GameAnalytics->VeltoAdClicked(appName);
+}
+void Adwick::AppOpenEvent(const std::string& eventType, const std::string& adPlacement) {
+    if (_GameAnalytics) _GameAnalytics->AppOpenEvent(eventType, ToLowerAscii(adPlacement));
+}
+void Adwick::BannerEvent(const std::string& eventType, const std::string& adPlacement) {
+    if (_GameAnalytics) _GameAnalytics->BannerEvent(eventType, ToLowerAscii(adPlacement));
+}
+void Adwick::MRECEvent(const std::string& eventType, const std::string& adPlacement) {
+    if (_GameAnalytics) _GameAnalytics->MRECEvent(eventType, ToLowerAscii(adPlacement));
+}
+void Adwick::InterstitialEvent(const std::string& eventType, const std::string& adPlacement) {
+    if (_GameAnalytics) _GameAnalytics->InterstitialEvent(eventType, ToLowerAscii(adPlacement));
+}
+void Adwick::RewardedVideoEvent(const std::string& eventType, const std::string& adPlacement) {
+    if (_GameAnalytics) _GameAnalytics->RewardedVideoEvent(eventType, ToLowerAscii(adPlacement));
+}
+// Impression records are accepted and dropped: no revenue reporting is wired.
+void Adwick::IronsourceImpressionDataEvent(const sdk::ironsource::ImpressionData&) {}
+void Adwick::GoogleMobileAdsImpressionDataEvent(const sdk::admob::AdValue&, const std::string&, const std::string&,
+                                                const std::string&) {}
+
+} // namespace mediation

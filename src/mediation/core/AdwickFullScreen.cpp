@@ -1,0 +1,457 @@
+// Adwick: app-open, interstitial and rewarded ads, their retries, the
+// app-open loader and the first requests.
+
+#include "mediation/core/Adwick.h"
+
+#include "engine/core/SceneObject.h"
+#include "mediation/adapters/AW_AdMob.h"
+#include "mediation/adapters/AW_IronSource.h"
+#include "mediation/core/AdwickInternal.h"
+#include "mediation/core/BackgroundAds.h"
+#include "mediation/settings/AWSettings.h"
+
+namespace mediation {
+
+using namespace adwick;
+using shared::Networks;
+
+namespace {
+
+int listSize() { return int(AWSettings::GetNetworkPriority().size()); }
+Networks entryAt(int i) { return AWSettings::GetNetworkPriority()[std::size_t(i)]; }
+bool pastEnd(int i) { return i < 0 || i >= listSize(); }
+
+engine::Routine waitThen(float seconds, bool realTime, std::function<void()> then) {
+    if (realTime)
+        co_await engine::WaitForSecondsRealtime(seconds);
+    else
+        co_await engine::WaitForSeconds(seconds);
+    then();
+}
+
+} // namespace
+
+void Adwick::ScheduleRetry(AdFormat format, Networks network, float seconds, bool realTime,
+                           std::function<void()> then) {
+    if (!retries.begin(format, network)) return;
+    startRoutine(waitThen(seconds, realTime, [this, format, network, then = std::move(then)] {
+        retries.end(format, network);
+        then();
+    }));
+}
+
+bool Adwick::RefuseOverFullScreen(const char* format) {
+    if (fullScreen == FullScreen::None) return false;
+    info(std::string("Cannot show ") + format + ": another full-screen ad is on screen.");
+    return true;
+}
+
+void Adwick::EndFullScreen() { fullScreen = FullScreen::None; }
+
+// App-open -----------------------------------------------------------------
+
+void Adwick::RequestAppOpen(int i) {
+    if (!AWSettings::IsAdvertisementsEnabled()) {
+        info("Cannot request App Open ad. Advertisements enabled: False");
+        RequestAds();
+        return;
+    }
+    if (pastEnd(i)) {
+        if (retries.isPending(AdFormat::AppOpen, Networks::AUTO)) return;
+        const float delay = RetryChains::DelayFor(++appOpenRetryAttempt);
+        info("Retrying App Open ad request in " + std::to_string(int(delay)) + " seconds.");
+        ScheduleRetry(AdFormat::AppOpen, Networks::AUTO, delay, false, [this] { RequestAppOpen(0); });
+        // Nothing came for the launch: the other formats need not wait for it.
+        RequestAds();
+        return;
+    }
+    removeOwn(OnAppOpenLoadSuccessEvent, this);
+    if (!appOpenShownAtfirstStart && AWSettings::IsPlacementEnabled(shared::PlacementNames::AppOpen)) {
+        add(OnAppOpenLoadSuccessEvent, this, [this] {
+            removeOwn(OnAppOpenLoadSuccessEvent, this);
+            if (appOpenShownAtfirstStart) return;
+            appOpenShownAtfirstStart = true;
+            ToggleAppOpenLoader(true);
+            ShowAppOpen(0, false);
+        });
+    } else {
+        // Placement off, or the launch chance has passed (a scene change before
+        // the networks reported): the first requests need not wait.
+        RequestAds();
+    }
+    appOpenPriorityIndex = i;
+    const Networks network = entryAt(i);
+    info("Requesting app open for network: " + net(network));
+    if (network == Networks::MEDIATION) {
+        info(net(network) + " App Open Ad Support not available!");
+        RequestAppOpen(i + 1);
+        return;
+    }
+    if (network != Networks::ADMOB) {
+        warning("Invalid network value (" + net(network) + ") for App Open ad.");
+        return;
+    }
+    if (!_AdMob) {
+        RequestAppOpen(i + 1);
+        return;
+    }
+    replace(_AdMob->OnAppOpenShowEvent, this, [network] {
+        info(net(network) + " App Open Ad Displayed !");
+        OnAppOpenShowEvent.invoke();
+    });
+    replace(_AdMob->OnAppOpenLoadSuccessEvent, this, [this, network] {
+        info(net(network) + " App Open Ad Loaded !");
+        appOpenRetryAttempt = 0;
+        OnAppOpenLoadSuccessEvent.invoke();
+    });
+    replace(_AdMob->OnAppOpenLoadFailedEvent, this, [this, network, i] {
+        info(net(network) + " App Open Ad Failed to load !");
+        OnAppOpenLoadFailedEvent.invoke();
+        RequestAppOpen(i + 1);
+    });
+    _AdMob->RequestAppOpen();
+}
+
+bool Adwick::IsAppOpenAvailable(int i) {
+    if (pastEnd(i)) return false;
+    const Networks network = entryAt(i);
+    info("Checking availability of App Open for network: " + net(network));
+    if (network == Networks::MEDIATION) return false;
+    if (network == Networks::ADMOB) return _AdMob && _AdMob->IsAppOpenAvailable();
+    warning("Invalid network value (" + net(network) + ") for app open ad.");
+    return false;
+}
+
+void Adwick::ShowAppOpen(int i, bool checkAds) {
+    if (fullScreen != FullScreen::None) {
+        ToggleAppOpenLoader(false);
+        RefuseOverFullScreen("App Open ad");
+        return;
+    }
+    const bool enabled = AWSettings::IsAdvertisementsEnabled();
+    if (!enabled || BackgroundAds::IsPaused()) {
+        ToggleAppOpenLoader(false);
+        RequestAds();
+        info("Cannot show App Open ad. Advertisements enabled: " + boolText(enabled) +
+             ", background ads paused: " + boolText(BackgroundAds::IsPaused()));
+        return;
+    }
+    if (pastEnd(i)) {
+        if (!retries.isPending(AdFormat::AppOpen, Networks::AUTO))
+            ScheduleRetry(AdFormat::AppOpen, Networks::AUTO, kAppOpenNoFillDelay, false, [this] { RequestAppOpen(0); });
+        ToggleAppOpenLoader(false);
+        info("App Open Ad Failed to show: No Fill !");
+        AppOpenEvent("fail", "background");
+        return;
+    }
+    const Networks network = entryAt(i);
+    if (network == Networks::MEDIATION) {
+        info(net(network) + " App Open Support not available!");
+        ShowAppOpen(i + 1, checkAds);
+    } else if (network != Networks::ADMOB) {
+        warning("Invalid network value (" + net(network) + ") for App Open ad.");
+        ToggleAppOpenLoader(false);
+    } else if (IsAppOpenAvailable(i)) {
+        replace(_AdMob->OnAppOpenClosedEvent, this, [this, network] {
+            EndFullScreen();
+            ToggleAppOpenLoader(false);
+            ResumeBackgroundAds();
+            info(net(network) + " App Open Ad Closed !");
+            RequestAppOpen(appOpenPriorityIndex);
+            OnAppOpenClosedEvent.invoke();
+        });
+        if (checkAds && IsMRECBannerShowing()) {
+            HideMRECBanner();
+            add(_AdMob->OnAppOpenClosedEvent, this, [this] { ShowMRECBanner(0); });
+        }
+        if (checkAds && IsBannerShowing()) {
+            HideBanner();
+            add(_AdMob->OnAppOpenClosedEvent, this, [this] { ShowBanner(0); });
+        }
+        ToggleAppOpenLoader(true);
+        fullScreen = FullScreen::AppOpen;
+        PauseBackgroundAds();
+        ++adwickCounts().appOpenShown;
+        AppOpenEvent("show", "background");
+        info("Showing App Open for network: " + net(network));
+        _AdMob->ShowAppOpen();
+    } else {
+        warning("Cannot show " + net(network) + " App Open ad.");
+        ShowAppOpen(i + 1, checkAds);
+    }
+    if (firstStart && !OnAppOpenClosedEvent.contains(this)) {
+        add(OnAppOpenClosedEvent, this, [this] {
+            removeOwn(OnAppOpenClosedEvent, this);
+            appOpenShownAtfirstStart = true;
+            RequestAds();
+        });
+    }
+}
+
+bool Adwick::IsLoaderShowing() const { return appOpenLoader && appOpenLoader->activeSelf(); }
+
+void Adwick::ToggleAppOpenLoader(bool state) {
+    info(std::string("Toggling App Open Loader: ") + boolText(state));
+    if (!appOpenLoader) return;
+    appOpenLoader->setActive(state);
+    if (loaderLimit) stopRoutine(loaderLimit);
+    loaderLimit = 0;
+    if (!state) return;
+    // The last guard: whatever the ad does, the loader goes.
+    loaderLimit = startRoutine(waitThen(kLoaderTimeLimit, true, [this] {
+        loaderLimit = 0;
+        if (!IsLoaderShowing()) return;
+        info("App Open Loader hidden after its time limit.");
+        appOpenLoader->setActive(false);
+    }));
+}
+
+void Adwick::RequestAds() {
+    if (!firstStart) return;
+    firstStart = false;
+    RequestBanner(0);
+    RequestMRECBanner(0);
+    RequestInterstitial();
+    RequestRewarded(0);
+}
+
+// Interstitial -------------------------------------------------------------
+
+void Adwick::WireInterstitial(Networks network) {
+    engine::Event<>* shown = nullptr;
+    engine::Event<>* loaded = nullptr;
+    engine::Event<>* failed = nullptr;
+    if (network == Networks::MEDIATION) {
+        shown = &_IronSource->OnInterstitialShowEvent;
+        loaded = &_IronSource->OnInterstitialLoadSuccessEvent;
+        failed = &_IronSource->OnInterstitialLoadFailedEvent;
+    } else {
+        shown = &_AdMob->OnInterstitialShowEvent;
+        loaded = &_AdMob->OnInterstitialLoadSuccessEvent;
+        failed = &_AdMob->OnInterstitialLoadFailedEvent;
+    }
+    replace(*shown, this, [network] {
+        info(net(network) + " Interstitial Ad Displayed !");
+        OnInterstitialAdShownEvent.invoke();
+    });
+    replace(*loaded, this, [this, network] {
+        info(net(network) + " Interstitial Ad Loaded !");
+        interstitialRetryAttempt = 0;
+        OnInterstitialAdLoadSuccessEvent.invoke();
+    });
+    replace(*failed, this, [this, network] { InterstitialLoadFailed(network); });
+}
+
+void Adwick::InterstitialLoadFailed(Networks network) {
+    info(net(network) + " Interstitial Ad Failed to load !");
+    OnInterstitialAdLoadFailedEvent.invoke();
+    StartInterstitialRetry(network);
+}
+
+void Adwick::StartInterstitialRetry(Networks network) {
+    if (retries.isPending(AdFormat::Interstitial, network)) return;
+    const float delay = RetryChains::DelayFor(++interstitialRetryAttempt);
+    info("Retrying interstitial ad request in " + std::to_string(int(delay)) + " seconds for " + net(network) + ".");
+    ScheduleRetry(AdFormat::Interstitial, network, delay, true, [this] { RequestInterstitial(); });
+}
+
+void Adwick::RequestInterstitial() {
+    if (!AWSettings::IsAdvertisementsEnabled()) {
+        info("Cannot request interstitial ad. Advertisements enabled: False");
+        return;
+    }
+    for (Networks network : {Networks::MEDIATION, Networks::ADMOB}) {
+        const bool present = network == Networks::MEDIATION ? _IronSource != nullptr : _AdMob != nullptr;
+        if (!present) continue;
+        if (IsInterstitialAvailable(network)) {
+            info("Interstitial already loaded for network: " + net(network));
+            continue;
+        }
+        WireInterstitial(network);
+        if (network == Networks::MEDIATION)
+            _IronSource->RequestInterstitial();
+        else
+            _AdMob->RequestInterstitial();
+        info("Requesting interstitial for network: " + net(network));
+    }
+}
+
+bool Adwick::IsInterstitialAvailable(Networks network) {
+    info("Checking availability of interstitial for network: " + net(network));
+    if (network == Networks::MEDIATION) return _IronSource && _IronSource->isInterstitialAvailable;
+    if (network == Networks::ADMOB) return _AdMob && _AdMob->IsInterstitialAvailable();
+    warning("Invalid network value (" + net(network) + ") for interstitial ad.");
+    return false;
+}
+
+void Adwick::ShowInterstitial(const std::string& placementName, Networks placementNetwork, int i) {
+    if (!AWSettings::IsAdvertisementsEnabled()) {
+        info("Cannot show interstitial ad. Advertisements enabled: False");
+        return;
+    }
+    if (RefuseOverFullScreen("interstitial ad")) return;
+    if (pastEnd(i)) {
+        StartInterstitialRetry(Networks::AUTO);
+        info("Interstitial Ad Failed to show: No Fill !");
+        InterstitialEvent("fail", placementName);
+        return;
+    }
+    const Networks network = placementNetwork != Networks::AUTO ? placementNetwork : entryAt(i);
+    info("Trying to show Interstitial for network: " + net(network));
+    if (network != Networks::MEDIATION && network != Networks::ADMOB) {
+        warning("Invalid network value (" + net(network) + ") for interstitial ad.");
+        return;
+    }
+    if (!IsInterstitialAvailable(network)) {
+        warning("Cannot show " + net(network) + " interstitial ad.");
+        if (placementNetwork == Networks::AUTO) ShowInterstitial(placementName, placementNetwork, i + 1);
+        return;
+    }
+    engine::Event<>& closed =
+        network == Networks::MEDIATION ? _IronSource->OnInterstitialCloseEvent : _AdMob->OnInterstitialCloseEvent;
+    replace(closed, this, [this, network] { InterstitialClosed(network); });
+    info("Showing Interstitial for network: " + net(network));
+    fullScreen = FullScreen::Interstitial;
+    PauseBackgroundAds();
+    ++adwickCounts().interstitialShown;
+    InterstitialEvent("show", placementName);
+    if (network == Networks::MEDIATION)
+        _IronSource->ShowInterstitial();
+    else
+        _AdMob->ShowInterstitial();
+}
+
+void Adwick::InterstitialClosed(Networks network) {
+    EndFullScreen();
+    info(net(network) + " Interstitial Ad Closed !");
+    ResumeBackgroundAds();
+    RequestInterstitial();
+    OnInterstitialAdClosedEvent.invoke();
+}
+
+// Rewarded -----------------------------------------------------------------
+
+void Adwick::RequestRewarded(int i) {
+    if (pastEnd(i)) {
+        if (retries.isPending(AdFormat::Rewarded, Networks::AUTO)) return;
+        const float delay = RetryChains::DelayFor(++rewardedRetryAttempt);
+        info("Retrying rewarded ad request in " + std::to_string(int(delay)) + " seconds.");
+        ScheduleRetry(AdFormat::Rewarded, Networks::AUTO, delay, false, [this] { RequestRewarded(0); });
+        return;
+    }
+    rewardedPriorityIndex = i;
+    const Networks network = entryAt(i);
+    info("Requesting rewarded for network: " + net(network));
+    if (network != Networks::MEDIATION && network != Networks::ADMOB) {
+        warning("Invalid network value (" + net(network) + ") for rewarded ad.");
+        return;
+    }
+    const bool mediation = network == Networks::MEDIATION;
+    if (mediation ? !_IronSource : !_AdMob) {
+        // A network that was never started (no key) is no reason to stop the walk.
+        info(net(network) + " is not started; trying the next network for rewarded.");
+        RequestRewarded(i + 1);
+        return;
+    }
+    engine::Event<>& shown = mediation ? _IronSource->OnRewardedShowEvent : _AdMob->OnRewardedShowEvent;
+    engine::Event<>& loaded = mediation ? _IronSource->OnRewardedLoadSuccessEvent : _AdMob->OnRewardedLoadSuccessEvent;
+    engine::Event<>& failed = mediation ? _IronSource->OnRewardedLoadFailedEvent : _AdMob->OnRewardedLoadFailedEvent;
+    replace(shown, this, [network] {
+        info(net(network) + " rewarded Ad Displayed !");
+        OnRewardedVideoOpenEvent.invoke();
+    });
+    replace(loaded, this, [this, network] {
+        info(net(network) + " rewarded Ad Loaded !");
+        rewardedRetryAttempt = 0;
+        OnRewardedVideoLoadSuccessEvent.invoke();
+    });
+    replace(failed, this, [this, network, i] {
+        info(net(network) + " rewarded Ad Failed to load !");
+        OnRewardedVideoLoadFailedEvent.invoke();
+        RequestRewarded(i + 1);
+    });
+    if (mediation) {
+        // The SDK loads its videos by itself.
+        if (_IronSource->IsRewardedAvailable()) OnRewardedVideoLoadSuccessEvent.invoke();
+    } else {
+        _AdMob->RequestRewarded();
+    }
+}
+
+bool Adwick::IsRewardedVideoAvailable(int i) {
+    for (int j = std::max(i, 0); j < listSize(); ++j) {
+        const Networks network = entryAt(j);
+        info("Checking availability of rewarded for network: " + net(network));
+        if (network == Networks::MEDIATION) {
+            if (_IronSource && _IronSource->IsRewardedAvailable()) return true;
+        } else if (network == Networks::ADMOB) {
+            if (_AdMob && _AdMob->IsRewardedAvailable()) return true;
+        } else {
+            warning("Invalid network value (" + net(network) + ") for rewarded ad.");
+        }
+    }
+    return false;
+}
+
+void Adwick::ShowRewardedVideo(const std::string& placementName, int i) {
+    if (RefuseOverFullScreen("rewarded ad")) return;
+    if (pastEnd(i)) {
+        if (!retries.isPending(AdFormat::Rewarded, Networks::AUTO))
+            ScheduleRetry(AdFormat::Rewarded, Networks::AUTO, kRewardedNoFillDelay, false,
+                          [this] { RequestRewarded(0); });
+        info("Rewarded Ad Failed to show: No Fill !");
+        RewardedVideoEvent("fail", placementName);
+        return;
+    }
+    const Networks network = entryAt(i);
+    if (network != Networks::MEDIATION && network != Networks::ADMOB) {
+        warning("Invalid network value (" + net(network) + ") for rewarded ad.");
+        return;
+    }
+    const bool mediation = network == Networks::MEDIATION;
+    const bool available = mediation ? (_IronSource && _IronSource->IsRewardedAvailable())
+                                     : (_AdMob && _AdMob->IsRewardedAvailable());
+    info("Checking availability of rewarded for network: " + net(network));
+    if (!available) {
+        warning("Cannot show " + net(network) + " rewarded ad.");
+        ShowRewardedVideo(placementName, i + 1);
+        return;
+    }
+    engine::Event<>& completed = mediation ? _IronSource->OnRewardedCompleteEvent : _AdMob->OnRewardedCompleteEvent;
+    engine::Event<>& closed = mediation ? _IronSource->OnRewardedCloseEvent : _AdMob->OnRewardedCloseEvent;
+    // The reward moment only pays; the close (with or without a reward)
+    // resumes background ads and asks for the next video. The networks send
+    // the reward before or after the close.
+    replace(completed, this, [this, network] { RewardedCompleted(network); });
+    replace(closed, this, [this, network] { RewardedClosed(network); });
+    info("Showing rewarded for network: " + net(network));
+    fullScreen = FullScreen::Rewarded;
+    rewardOwed = true;
+    PauseBackgroundAds();
+    ++adwickCounts().rewardedShown;
+    RewardedVideoEvent("show", placementName);
+    if (mediation)
+        _IronSource->ShowRewardedVideo();
+    else
+        _AdMob->ShowRewarded();
+}
+
+void Adwick::RewardedCompleted(Networks network) {
+    if (!rewardOwed) {
+        warning(net(network) + " reported a reward for a video already paid; nothing is paid again.");
+        return;
+    }
+    rewardOwed = false;
+    info(net(network) + " Rewarded Ad complete !");
+    ++adwickCounts().rewardedCompleted;
+    OnRewardedVideoCompleteEvent.invoke();
+}
+
+void Adwick::RewardedClosed(Networks network) {
+    EndFullScreen();
+    info(net(network) + " Rewarded Ad Closed !");
+    ResumeBackgroundAds();
+    RequestRewarded(rewardedPriorityIndex);
+}
+
+} // namespace mediation
