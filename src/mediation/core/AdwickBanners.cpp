@@ -41,6 +41,12 @@ void Adwick::RequestBanner(int i) {
     bannerPriorityIndex = i;
     const Networks network = entryAt(i);
     info("Requesting Banner for network: " + net(network));
+    if (network == Networks::ADMOB) {
+        // AdMob serves no banners here: the next network may.
+        info(net(network) + " Banner Support not available!");
+        RequestBanner(i + 1);
+        return;
+    }
     if (network != Networks::MEDIATION) {
         warning("Invalid network value (" + net(network) + ") for banner.");
         return;
@@ -99,6 +105,10 @@ void Adwick::ShowBanner(int i) {
     bannerPriorityIndex = i;
     const Networks network = entryAt(i);
     info("Showing Banner for network: " + net(network));
+    if (network == Networks::ADMOB) {
+        ShowBanner(i + 1);
+        return;
+    }
     if (network != Networks::MEDIATION) return;
     if (IsBannerAvailable(i)) {
         replace(_IronSource->OnBannerHideEvent, this, [] {
@@ -243,8 +253,12 @@ void Adwick::HideMRECBanner() {
     if (_AdMob->IsMrecRequestInQueue()) {
         replace(_AdMob->OnMRECBannerLoadSuccessEvent, this, [this] {
             info("Hide MREC Banner after loading becase HideMREC was called !");
+            // The adapter's hide event raises OnMRECBannerAdHideEvent once.
+            replace(_AdMob->OnMRECBannerHideEvent, this, [] {
+                info("AdMob MREC Banner Ad Hidden !");
+                OnMRECBannerAdHideEvent.invoke();
+            });
             _AdMob->HideMRECBanner();
-            OnMRECBannerAdHideEvent.invoke();
         });
     }
 }

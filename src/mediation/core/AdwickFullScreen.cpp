@@ -371,8 +371,13 @@ void Adwick::RequestRewarded(int i) {
         RequestRewarded(i + 1);
     });
     if (mediation) {
-        // The SDK loads its videos by itself.
-        if (_IronSource->IsRewardedAvailable()) OnRewardedVideoLoadSuccessEvent.invoke();
+        // The SDK loads its videos by itself and reports a failure only when
+        // availability changes: while it has none, the next network is asked
+        // too, or a shortage at IronSource would leave the walk stuck here.
+        if (_IronSource->IsRewardedAvailable())
+            OnRewardedVideoLoadSuccessEvent.invoke();
+        else if (i + 1 < listSize())
+            RequestRewarded(i + 1);
     } else {
         _AdMob->RequestRewarded();
     }
