@@ -94,8 +94,9 @@ TEST(TcString, StorageTextsAndAdditionalConsent) {
     EXPECT_EQ(AdditionalConsentString(ConsentChoice::RejectAll()), "2~~dv.89.2072");
 }
 
-// Cross-check with the framework's published reference decoder when it is
-// installed (node and @iabtcf/core found through NODE_PATH); skipped otherwise.
+// Cross-check with the framework's published reference decoder, @iabtcf/core,
+// which the suite's set-up installs from the npm registry and hands over in
+// NODE_PATH; skipped where node or the package cannot be had.
 TEST(TcString, ReferenceDecoderAgreesWhenAvailable) {
     if (std::system("node -e \"require('@iabtcf/core')\" >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "node or @iabtcf/core is not available";
