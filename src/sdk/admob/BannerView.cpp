@@ -101,14 +101,14 @@ void BannerView::completeLoad(bool filled, AdError error, bool testAd, bool pers
     m_personalised = personalised;
     m_responseInfo = s.nextResponseInfo(isMrec() ? Format::Mrec : Format::Banner, m_adUnit, personalised);
     if (!m_overlay) {
-        sim::BannerSpec spec;
-        spec.network = "AdMob";
-        spec.kind = isMrec() ? "MREC" : "Banner";
-        spec.text = std::string(testAd ? "Test " : "") + (isMrec() ? "MREC" : "banner") + " · AdMob";
-        spec.size = engine::vec2(float(m_size.width), float(m_size.height));
-        spec.anchor = anchorOf(m_position);
-        spec.clickUrl = "https://ads.example.com/admob/" + kind;
-        m_overlay = sim::BannerOverlay::create(spec, [weak] { if (auto v = weak.lock()) v->onClick(); });
+        sim::BannerSpec look;
+        look.network = "AdMob";
+        look.kind = isMrec() ? "MREC" : "Banner";
+        look.text = std::string(testAd ? "Test " : "") + (isMrec() ? "MREC" : "banner") + " · AdMob";
+        look.size = engine::vec2(float(m_size.width), float(m_size.height));
+        look.anchor = anchorOf(m_position);
+        look.clickUrl = "https://ads.example.com/admob/" + kind;
+        m_overlay = sim::BannerOverlay::create(look, [weak] { if (auto v = weak.lock()) v->onClick(); });
     }
     s.raise(kind + ".loaded", [weak] { if (auto v = weak.lock()) v->loaded.invoke(); });
     updateVisibility();

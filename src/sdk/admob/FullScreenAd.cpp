@@ -104,19 +104,19 @@ void FullScreenAd::present(std::function<void(Reward)> onReward) {
     s.onScreen = self;
     const sim::NetworkProfile& p = s.profile();
 
-    sim::FullScreenSpec spec;
-    spec.kind = m_format == Format::AppOpen    ? sim::FullScreenKind::AppOpen
+    sim::FullScreenSpec look;
+    look.kind = m_format == Format::AppOpen    ? sim::FullScreenKind::AppOpen
                 : m_format == Format::Rewarded ? sim::FullScreenKind::Rewarded
                                                : sim::FullScreenKind::Interstitial;
-    spec.network = "AdMob";
-    spec.adUnit = m_adUnit;
-    spec.testAd = m_testAd;
-    spec.closeCountdown = p.closeCountdown;
-    spec.rewardSeconds = p.rewardSeconds;
-    spec.rewardText = std::to_string(int(p.rewardAmount)) + " " + p.rewardType;
-    spec.clickUrl = "https://ads.example.com/admob/" + f;
-    spec.viewer = s.sim().viewerActive();
-    spec.viewerProfile = s.sim().profile().viewer;
+    look.network = "AdMob";
+    look.adUnit = m_adUnit;
+    look.testAd = m_testAd;
+    look.closeCountdown = p.closeCountdown;
+    look.rewardSeconds = p.rewardSeconds;
+    look.rewardText = std::to_string(int(p.rewardAmount)) + " " + p.rewardType;
+    look.clickUrl = "https://ads.example.com/admob/" + f;
+    look.viewer = s.sim().viewerActive();
+    look.viewerProfile = s.sim().profile().viewer;
 
     auto earned = std::make_shared<bool>(false);
     const Reward reward{p.rewardAmount, p.rewardType};
@@ -128,7 +128,7 @@ void FullScreenAd::present(std::function<void(Reward)> onReward) {
 
     sim::FullScreenHooks hooks;
     std::weak_ptr<FullScreenAd> weak = self;
-    hooks.clicked = [&s, f, weak, url = spec.clickUrl] {
+    hooks.clicked = [&s, f, weak, url = look.clickUrl] {
         s.raise(f + ".clicked", [weak] { if (auto ad = weak.lock()) ad->clicked.invoke(); });
         engine::AppInfo::openURL(url);
     };
@@ -144,7 +144,7 @@ void FullScreenAd::present(std::function<void(Reward)> onReward) {
         if (afterClose && *earned) grant();
         s.fullScreenClosed();
     };
-    m_overlay = sim::FullScreenOverlay::open(spec, std::move(hooks));
+    m_overlay = sim::FullScreenOverlay::open(look, std::move(hooks));
 
     s.fullScreenOpened();
     s.raise(f + ".opened", [weak] { if (auto ad = weak.lock()) ad->opened.invoke(); });

@@ -124,14 +124,14 @@ void IronSourceSim::bannerLoadDone(bool filled, const Error& error, const Banner
         return;
     }
     if (sim::BannerOverlay* old = m_banner.get()) old->remove();
-    sim::BannerSpec spec;
-    spec.network = "IronSource";
-    spec.kind = "Banner";
-    spec.text = "Test banner · IronSource";
-    spec.size = engine::vec2(float(size.shownWidth()), float(size.height));
-    spec.anchor = position == BannerPosition::Top ? sim::BannerAnchor::Top : sim::BannerAnchor::Bottom;
-    spec.clickUrl = "https://ads.example.com/ironsource/banner";
-    m_banner = sim::BannerOverlay::create(spec, [this] {
+    sim::BannerSpec look;
+    look.network = "IronSource";
+    look.kind = "Banner";
+    look.text = "Test banner · IronSource";
+    look.size = engine::vec2(float(size.shownWidth()), float(size.height));
+    look.anchor = position == BannerPosition::Top ? sim::BannerAnchor::Top : sim::BannerAnchor::Bottom;
+    look.clickUrl = "https://ads.example.com/ironsource/banner";
+    m_banner = sim::BannerOverlay::create(look, [this] {
         record("banner.clicked");
         const AdInfo info = adInfo();
         raise("bannerScreenPresented", [this, info] { callbacks.bannerScreenPresented.invoke(info); }, 0,
@@ -191,20 +191,20 @@ bool IronSourceSim::bannerVisible() const {
 // Full-screen --------------------------------------------------------------
 
 sim::FullScreenSpec IronSourceSim::fullScreenSpec(sim::FullScreenKind kind) {
-    sim::FullScreenSpec spec;
-    spec.kind = kind;
-    spec.network = "IronSource";
-    spec.adUnit = kind == sim::FullScreenKind::Rewarded ? "DefaultRewardedVideo" : "DefaultInterstitial";
-    spec.testAd = true;
-    spec.closeCountdown = profile().closeCountdown;
-    spec.rewardSeconds = profile().rewardSeconds;
-    spec.rewardText = std::to_string(int(profile().rewardAmount)) + " " + profile().rewardType;
-    spec.clickUrl = std::string("https://ads.example.com/ironsource/") +
+    sim::FullScreenSpec look;
+    look.kind = kind;
+    look.network = "IronSource";
+    look.adUnit = kind == sim::FullScreenKind::Rewarded ? "DefaultRewardedVideo" : "DefaultInterstitial";
+    look.testAd = true;
+    look.closeCountdown = profile().closeCountdown;
+    look.rewardSeconds = profile().rewardSeconds;
+    look.rewardText = std::to_string(int(profile().rewardAmount)) + " " + profile().rewardType;
+    look.clickUrl = std::string("https://ads.example.com/ironsource/") +
                     (kind == sim::FullScreenKind::Rewarded ? "rewarded" : "interstitial");
-    spec.viewer = m_sim.viewerActive();
-    spec.viewerProfile = m_sim.profile().viewer;
-    spec.paused = [this] { return paused; };
-    return spec;
+    look.viewer = m_sim.viewerActive();
+    look.viewerProfile = m_sim.profile().viewer;
+    look.paused = [this] { return paused; };
+    return look;
 }
 
 bool IronSourceSim::interstitialReady() const {

@@ -26,16 +26,16 @@ protected:
     } outcome;
 
     FullScreenOverlay* open(FullScreenKind kind, bool viewer = false) {
-        FullScreenSpec spec;
-        spec.kind = kind;
-        spec.network = "AdMob";
-        spec.rewardText = "10 coins";
-        spec.viewer = viewer;
+        FullScreenSpec look;
+        look.kind = kind;
+        look.network = "AdMob";
+        look.rewardText = "10 coins";
+        look.viewer = viewer;
         FullScreenHooks hooks;
         hooks.clicked = [this] { ++outcome.clicks; };
         hooks.rewardEarned = [this] { ++outcome.rewards; };
         hooks.closed = [this] { ++outcome.closes; };
-        FullScreenOverlay* o = FullScreenOverlay::open(spec, hooks);
+        FullScreenOverlay* o = FullScreenOverlay::open(look, hooks);
         engine.step();
         return o;
     }
@@ -126,15 +126,15 @@ TEST_F(OverlayTest, TheViewerActsByProfile) {
     for (const Case& c : cases) {
         outcome = {};
         profile().viewer.rewarded = c.watch;
-        FullScreenSpec spec;
-        spec.kind = c.kind;
-        spec.network = "AdMob";
-        spec.viewer = true;
-        spec.viewerProfile = profile().viewer;
+        FullScreenSpec look;
+        look.kind = c.kind;
+        look.network = "AdMob";
+        look.viewer = true;
+        look.viewerProfile = profile().viewer;
         FullScreenHooks hooks;
         hooks.rewardEarned = [this] { ++outcome.rewards; };
         hooks.closed = [this] { ++outcome.closes; };
-        FullScreenOverlay::open(spec, hooks);
+        FullScreenOverlay::open(look, hooks);
         run(c.closesAt - 0.1);
         EXPECT_EQ(outcome.closes, 0) << int(c.kind);
         run(0.2);
@@ -154,12 +154,12 @@ TEST_F(OverlayTest, BannersSitAtTheirAnchorsInsideTheScreen) {
         {BannerAnchor::Center, {490, 235}},
     };
     for (const Case& c : cases) {
-        BannerSpec spec;
-        spec.network = "AdMob";
-        spec.kind = "MREC";
-        spec.size = vec2(300, 250);
-        spec.anchor = c.anchor;
-        BannerOverlay* b = BannerOverlay::create(spec, {});
+        BannerSpec look;
+        look.network = "AdMob";
+        look.kind = "MREC";
+        look.size = vec2(300, 250);
+        look.anchor = c.anchor;
+        BannerOverlay* b = BannerOverlay::create(look, {});
         b->setVisible(true);
         SceneObject* ad = ui::find(std::string(kRoot) + "AdMob MREC/Ad");
         ASSERT_TRUE(ad);

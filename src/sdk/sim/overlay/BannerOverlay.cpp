@@ -23,25 +23,25 @@ vec2 BannerOverlay::anchorPoint(BannerAnchor anchor) {
     return {0.5f, 0};
 }
 
-BannerOverlay* BannerOverlay::create(const BannerSpec& spec, std::function<void()> clicked) {
-    const std::string name = spec.network + " " + spec.kind;
+BannerOverlay* BannerOverlay::create(const BannerSpec& look, std::function<void()> clicked) {
+    const std::string name = look.network + " " + look.kind;
     SceneObject* root = overlay::canvas(SimSystem::get().overlayRoot(), name.c_str(), kSortOrder);
     auto* b = root->addComponent<BannerOverlay>();
-    b->m_spec = spec;
+    b->m_spec = look;
     b->m_clicked = std::move(clicked);
 
     // The pivot sits on the anchor, so the ad stays inside the screen at every anchor.
-    const vec2 at = anchorPoint(spec.anchor);
-    const bool mrec = spec.kind != "Banner";
-    b->m_body = overlay::element(root, "Ad", at, vec2(0), spec.size, at);
+    const vec2 at = anchorPoint(look.anchor);
+    const bool mrec = look.kind != "Banner";
+    b->m_body = overlay::element(root, "Ad", at, vec2(0), look.size, at);
     b->m_body->addComponent<ui::Image>(mrec ? ui::Color{0.93f, 0.94f, 0.97f, 1} : ui::Color{0.96f, 0.96f, 0.98f, 1});
     b->m_body->addComponent<ui::Button>()->bind(b, &BannerOverlay::Click);
     const ui::Color ink{0.12f, 0.14f, 0.22f, 1};
-    overlay::label(b->m_body, "Label", vec2(0.5f), vec2(0, mrec ? 20 : 0), vec2(spec.size.x - 70, spec.size.y), mrec ? 24 : 18,
-                   spec.text, ink);
+    overlay::label(b->m_body, "Label", vec2(0.5f), vec2(0, mrec ? 20 : 0), vec2(look.size.x - 70, look.size.y), mrec ? 24 : 18,
+                   look.text, ink);
     if (mrec)
-        overlay::label(b->m_body, "Size", vec2(0.5f), vec2(0, -30), vec2(spec.size.x, 30), 18,
-                       std::to_string(int(spec.size.x)) + "×" + std::to_string(int(spec.size.y)),
+        overlay::label(b->m_body, "Size", vec2(0.5f), vec2(0, -30), vec2(look.size.x, 30), 18,
+                       std::to_string(int(look.size.x)) + "×" + std::to_string(int(look.size.y)),
                        ui::Color{0.4f, 0.42f, 0.5f, 1});
     SceneObject* badge = overlay::element(b->m_body, "Badge", vec2(0, 1), vec2(4, -4), vec2(30, 20), vec2(0, 1));
     badge->addComponent<ui::Image>(ui::Color{1, 0.82f, 0.25f, 1});

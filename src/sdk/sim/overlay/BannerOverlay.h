@@ -28,7 +28,7 @@ public:
     static constexpr int kSortOrder = 1000;
 
     // Built hidden under the stand-ins' persistent object.
-    static BannerOverlay* create(const BannerSpec& spec, std::function<void()> clicked);
+    static BannerOverlay* create(const BannerSpec& look, std::function<void()> clicked);
     // The anchor as fractions of the screen, e.g. (0.5, 1) for Top.
     static engine::vec2 anchorPoint(BannerAnchor anchor);
 
@@ -38,7 +38,7 @@ public:
     void Click();
     // Gone for good (the SDK destroyed its view).
     void remove();
-    const BannerSpec& spec() const { return m_spec; }
+    const BannerSpec& look() const { return m_spec; }
 
 private:
     BannerSpec m_spec;

@@ -51,14 +51,14 @@ int ceilSeconds(double s) { return std::max(0, int(std::ceil(s - 1e-6))); }
 
 } // namespace
 
-std::string FullScreenOverlay::objectName(const FullScreenSpec& spec) {
-    return spec.network + " " + kindName(spec.kind);
+std::string FullScreenOverlay::objectName(const FullScreenSpec& look) {
+    return look.network + " " + kindName(look.kind);
 }
 
-FullScreenOverlay* FullScreenOverlay::open(const FullScreenSpec& spec, FullScreenHooks hooks) {
-    SceneObject* root = overlay::canvas(SimSystem::get().overlayRoot(), objectName(spec).c_str(), kSortOrder);
+FullScreenOverlay* FullScreenOverlay::open(const FullScreenSpec& look, FullScreenHooks hooks) {
+    SceneObject* root = overlay::canvas(SimSystem::get().overlayRoot(), objectName(look).c_str(), kSortOrder);
     auto* o = root->addComponent<FullScreenOverlay>();
-    o->m_spec = spec;
+    o->m_spec = look;
     o->m_hooks = std::move(hooks);
     o->build();
     o->refresh();

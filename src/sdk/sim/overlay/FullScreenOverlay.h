@@ -51,9 +51,9 @@ public:
     static constexpr int kSortOrder = 3000;
 
     // Builds the overlay under the stand-ins' persistent object.
-    static FullScreenOverlay* open(const FullScreenSpec& spec, FullScreenHooks hooks);
+    static FullScreenOverlay* open(const FullScreenSpec& look, FullScreenHooks hooks);
     // The name of the overlay's root object, e.g. "AdMob Interstitial".
-    static std::string objectName(const FullScreenSpec& spec);
+    static std::string objectName(const FullScreenSpec& look);
 
     // Bound to the overlay's buttons (argument-less, so tests press them by path).
     void Close();        // only once the Close button shows
