@@ -112,7 +112,9 @@ TEST_F(PreferencesTest, SaveWritesOnlyWhenSomethingChanged) {
 }
 
 TEST_F(PreferencesTest, DamagedFileIsMovedAsideAndTheStoreStartsEmptyAndWritable) {
-    const char* cases[] = {
+    // Valid, but past the size a preferences file may have: never read whole.
+    const std::string huge = R"({"string": {"a": ")" + std::string(1 << 20, 'x') + R"("}})";
+    const std::string cases[] = {
         "",
         "not json {",
         "[1, 2]",
@@ -123,9 +125,11 @@ TEST_F(PreferencesTest, DamagedFileIsMovedAsideAndTheStoreStartsEmptyAndWritable
         R"({"float": {"a": 1e39}})",
         R"({"string": {"a": null}})",
         R"({"int": {"a": 1}, "string": {"a": "again"}})",
+        huge,
     };
-    for (const char* text : cases) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : cases) {
+        const std::string shown = text.size() > 80 ? text.substr(0, 40) + "... (" + std::to_string(text.size()) + " bytes)" : text;
+        SCOPED_TRACE(shown);
         fs::remove(m_dir / "preferences.json.damaged.2");
         ASSERT_TRUE(Files::writeAllText(damaged(), "an older damaged file"));
         ASSERT_TRUE(Files::writeAllText(file(), text));
