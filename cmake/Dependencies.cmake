@@ -15,6 +15,8 @@ find_package(ZLIB REQUIRED)
 # feature macros it was built with; its pkg-config target carries them.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+# FFmpeg decodes the cross-promotion videos; only the engine sees it.
+pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 # Module mode on purpose: Debian's BulletConfig.cmake yields unusable paths.
 find_package(Bullet MODULE REQUIRED)
 

@@ -10,6 +10,7 @@ PACKAGES=(
   zlib1g-dev libbrotli-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth mesa-utils fonts-dejavu-core
   clang libclang-rt-14-dev
 )

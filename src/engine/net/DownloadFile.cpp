@@ -24,7 +24,10 @@ std::unique_ptr<DownloadFile> DownloadFile::create(const fs::path& target, std::
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     static std::atomic<unsigned long> counter{0};
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        fs::path temp = folder / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()) + "-" +
+        // A name near the file system's 255-byte limit leaves no room for the
+        // suffix; the pid and counter keep a shortened name unique.
+        const std::string name = target.filename().string().substr(0, 200);
+        fs::path temp = folder / ("." + name + ".part-" + std::to_string(::getpid()) + "-" +
                                   std::to_string(counter.fetch_add(1)));
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) return std::unique_ptr<DownloadFile>(new DownloadFile(folder / target.filename(), temp, fd));

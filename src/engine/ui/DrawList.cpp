@@ -4,6 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/OpacityGroup.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/UiTree.h"
 
 namespace engine::ui {
@@ -28,6 +29,19 @@ struct Walk {
         item.fillMethod = image.fillMethod();
         item.fillAmount = image.fillAmount();
         item.fillClockwise = image.fillClockwise();
+    }
+
+    void rawImage(const RawImage& image, const UiGeometry& g, float alpha) {
+        Color color = image.color();
+        color.a *= alpha;
+        if (color.a <= 0 || !image.texture() || !image.texture()->created()) return;
+        DrawItem& item = out.emplace_back();
+        item.kind = DrawKind::Rect;
+        item.rect = g.screen();
+        item.canvasSortOrder = sortOrder;
+        item.source = &image;
+        item.color = color;
+        item.texture = image.texture();
     }
 
     void text(const Text& text, const UiGeometry& g, float alpha) {
@@ -60,6 +74,8 @@ struct Walk {
                 image(*i, g, alpha);
             else if (const auto* t = dynamic_cast<const Text*>(c.get()))
                 text(*t, g, alpha);
+            else if (const auto* r = dynamic_cast<const RawImage*>(c.get()))
+                rawImage(*r, g, alpha);
         }
         for (const auto& child : o.children()) node(*child, childGeometry(*child, g), alpha);
     }

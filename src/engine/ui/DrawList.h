@@ -5,9 +5,11 @@
 // with opacity groups multiplied in. A backend only turns items into draw
 // calls; note that screen y grows upwards here, as in Input.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
@@ -30,6 +32,8 @@ struct DrawItem {
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1;
     bool fillClockwise = true;
+    // A raw image: these pixels stretched over the rectangle, multiplied by the colour.
+    std::shared_ptr<const RenderTexture> texture;
 
     // Text: runs with the groups' alpha multiplied in, size in screen pixels.
     std::vector<ColoredRun> runs;

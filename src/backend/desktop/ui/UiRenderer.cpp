@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
@@ -56,6 +57,13 @@ void UiRenderer::drawRect(ImDrawList& dl, const DrawItem& item, float screenHeig
     const ImVec2 b(item.rect.max.x, screenHeight - item.rect.min.y);
     const ImU32 color = toImColor(item.color);
     const vec2 size = item.rect.size();
+    if (item.texture) {
+        if (unsigned name = m_textures.textureFor(item.texture)) {
+            dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(name)), a, b, ImVec2(0, 0), ImVec2(1, 1), color);
+            ++m_stats.textures;
+        }
+        return;
+    }
     const float rounding = roundingFor(item.sprite, size);
     if (item.imageType == engine::ui::ImageType::Filled && item.fillAmount < 1) {
         const float f = std::clamp(item.fillAmount, 0.0f, 1.0f);
@@ -160,6 +168,7 @@ void UiRenderer::render(const std::vector<DrawItem>& items, const std::vector<Sc
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m_textures.collect();
 }
 
 } // namespace backend::desktop

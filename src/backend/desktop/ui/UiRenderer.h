@@ -11,6 +11,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/ui/DrawList.h"
 #include "backend/desktop/ui/UiFonts.h"
+#include "backend/desktop/ui/UiTextures.h"
 
 struct ImDrawList;
 
@@ -34,6 +35,7 @@ struct UiStats {
     int texts = 0;    // texts of the UI model drawn
     int nameTags = 0;
     int glyphQuads = 0;
+    int textures = 0; // raw images drawn
 };
 
 class UiRenderer {
@@ -61,6 +63,7 @@ private:
     bool m_ready = false;
     bool m_context = false;
     UiFonts m_fonts;
+    UiTextures m_textures;
     UiStats m_stats;
     std::optional<engine::ui::Rect> m_focus;
 };

@@ -1,0 +1,98 @@
+#include "mediation/veltoads/AW_SpotlightAd.h"
+
+#include "engine/platform/AppInfo.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
+#include "mediation/veltoads/AW_VeltoAds.h"
+#include "mediation/veltoads/AW_VeltoAdsHost.h"
+#include "mediation/veltoads/CampaignCache.h"
+#include "mediation/veltoads/VideoFileName.h"
+#include "shared/SharedUtils.h"
+
+namespace mediation {
+using shared::SharedUtils;
+
+namespace {
+void log(const std::string& message, SharedUtils::MessageTypes type = SharedUtils::MessageTypes::Info) {
+    SharedUtils::Log(message, SharedUtils::MessageSource::VELTOADS, type);
+}
+} // namespace
+
+AW_SpotlightAd::AW_SpotlightAd(engine::ui::Text* gameTitle, engine::ui::Button* playButton, engine::ui::Button* closeButton)
+    : GameTitle(gameTitle), PlayButton(playButton), CloseButton(closeButton) {}
+
+void AW_SpotlightAd::awake() {
+    videoPlayer = getComponent<engine::VideoPlayer>();
+    if (videoPlayer) {
+        videoPlayer->setUrl("");
+        videoPlayer->loopPointReached.add([this](engine::VideoPlayer&) { OnSpotlightVideoComplete(); }, this);
+        videoTexture = videoPlayer->targetTexture();
+    }
+    if (PlayButton) {
+        PlayButton->onClick.removeAll();
+        PlayButton->onClick.add([this] { OpenAdURL(); }, this);
+    }
+    if (CloseButton) {
+        CloseButton->onClick.add(
+            [this] {
+                if (_VeltoAds) _VeltoAds->HideSpotlightAd();
+            },
+            this);
+    }
+}
+
+void AW_SpotlightAd::Initialize(AW_VeltoAds& veltoAds, const shared::CampaignData& data) {
+    _VeltoAds = &veltoAds;
+    _CampaignData = data;
+    if (GameTitle) GameTitle->setText(data.ProjectName);
+    if (videoPlayer) {
+        // Only the campaign's own cached file, or a web address streamed as it plays.
+        const bool local = veltoads::CampaignCache::CachedVideo(data).has_value();
+        const bool remote = veltoads::VideoUrlRefusal(data.VideoURL).empty();
+        if (local || remote) {
+            videoPlayer->setUrl(data.VideoURL);
+            videoPlayer->play();
+        } else {
+            log("Campaign " + std::to_string(data.ProjectId) + " has no video to play.", SharedUtils::MessageTypes::Warning);
+            videoPlayer->stop();
+        }
+    }
+    if (AW_VeltoAdsHost* host = AW_VeltoAdsHost::Instance()) host->VeltoAdDisplayed(data.ProjectName);
+}
+
+void AW_SpotlightAd::OpenAdURL() {
+    engine::AppInfo::openURL(_CampaignData.DownloadURL);
+    if (AW_VeltoAdsHost* host = AW_VeltoAdsHost::Instance()) host->VeltoAdClicked(_CampaignData.ProjectName);
+}
+
+void AW_SpotlightAd::OnSpotlightVideoComplete() {
+    log("Spotlight video complete");
+    AW_VeltoAdsHost* host = AW_VeltoAdsHost::Instance();
+    bool available = false;
+    if (host) {
+        available = host->IsSpotlightAdAvailable();
+    } else if (_VeltoAds) {
+        // Without a facade the network itself starts the next preparation.
+        available = _VeltoAds->IsSpotlightAdAvailable();
+        if (!available) _VeltoAds->RequestSpotlightAd();
+    }
+    if (!available) return;
+    HideSpotlight();
+    if (host)
+        host->ShowSpotlightAd();
+    else if (_VeltoAds)
+        _VeltoAds->ShowSpotlightAd();
+}
+
+void AW_SpotlightAd::HideSpotlight() {
+    if (videoPlayer) videoPlayer->stop();
+    if (videoTexture) videoTexture->release();
+}
+
+void AW_SpotlightAd::onDestroy() {
+    if (videoPlayer) videoPlayer->loopPointReached.remove(static_cast<const void*>(this));
+    HideSpotlight();
+}
+
+} // namespace mediation

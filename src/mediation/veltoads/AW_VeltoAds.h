@@ -1,0 +1,88 @@
+#pragma once
+// VeltoAds, the publisher's own cross-promotion network. It keeps each
+// campaign's video once in the persistent data folder (CampaignCache),
+// merges the server's campaign list into that cache at start, rotates
+// through the campaigns one per show and prepares one spotlight at a time: a
+// file check, or a download streamed by the engine's HTTP client into a
+// temporary file that becomes the video only after a complete transfer. A
+// failed download is retried with a growing delay. The facade hears of
+// every spotlight prepared, shown and hidden (AW_VeltoAdsHost).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/WeakRef.h"
+#include "mediation/veltoads/CampaignCache.h"
+#include "shared/ProjectRecord.h"
+
+namespace engine {
+class SceneObject;
+struct HttpResponse;
+struct SceneInfo;
+} // namespace engine
+
+namespace mediation {
+
+class AW_SpotlightAd;
+
+class AW_VeltoAds : public engine::Component {
+public:
+    using CampaignDataList = veltoads::CampaignDataList;
+
+    // Largest video taken into the cache, and the retry delays of a failed
+    // download: 5 s of real time, doubling up to 5 minutes.
+    static constexpr std::uint64_t kMaxVideoBytes = 64u << 20;
+    static constexpr float kFirstRetrySeconds = 5;
+    static constexpr float kLongestRetrySeconds = 300;
+
+    CampaignDataList campaignsData;
+    engine::WeakRef<engine::SceneObject> SpotlightPrefab;
+    engine::WeakRef<AW_SpotlightAd> _SpotlightAd;
+    std::string campaignDataPath;
+    bool isInitialized = false;
+    int spotlightIndex = -1;
+    bool isSpotlightRequestInQueue = false;
+    bool isSpotlightAdAvailable = false;
+    bool isSpotlightAdActive = false;
+
+    bool IsSpotlightAdAvailable() const { return isSpotlightAdAvailable; }
+
+    void Initialize(const std::optional<std::vector<shared::CampaignData>>& remoteData);
+    void RequestSpotlightAd();
+    void ShowSpotlightAd();
+    void HideSpotlightAd();
+
+    // Failed downloads in a row (the retry delay grows with it).
+    int FailedDownloads() const { return failedDownloads; }
+
+    void onDestroy() override;
+
+    // The file-name rule, exposed for callers comparing cached and server records.
+    static std::string GetFileName(std::string_view path);
+
+private:
+    void UpdateLocalData(std::vector<shared::CampaignData> remoteData);
+    void PrepareSpotlight(int index);
+    void DownloadFile(int campaignIndex, const std::string& url, const std::filesystem::path& saveDir,
+                      const std::string& fileName);
+    void OnDownloadFinished(int campaignIndex, int projectId, const engine::HttpResponse& response);
+    void DownloadComplete(int campaignIndex, const std::filesystem::path& localPath);
+    void SpotlightReady();
+    void ScheduleRetry(int campaignIndex, int projectId);
+    bool GenerateSpotlightPrefab();
+    void IncreaseSpotlightIndex();
+    void OnSceneChanged(const engine::SceneInfo& left, const engine::SceneInfo& entered);
+    void WriteIndex();
+    std::vector<shared::CampaignData> AcceptedServerList(const std::vector<shared::CampaignData>& remoteData);
+
+    bool subscribedToScenes = false;
+    int failedDownloads = 0;
+    std::uint64_t retryGeneration = 0;
+};
+
+} // namespace mediation

@@ -1,0 +1,157 @@
+// Rotation, one preparation at a time, and the spotlight view: the video on
+// its texture, the play button, the end of a video, hiding on leaving the
+// main menu.
+
+#include "VeltoAdsFixture.h"
+
+#include "engine/platform/AppInfo.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
+#include "mediation/veltoads/AW_SpotlightAd.h"
+
+namespace veltotest {
+namespace {
+
+std::string clip(const char* name) {
+    return readFile(fs::path(engine::Resources::root()) / "ProjectService/videos" / name);
+}
+
+class SpotlightTest : public VeltoAdsTest {
+protected:
+    SpotlightTest() {
+        files["http://cdn.test/v/marble-rush.mp4"] = clip("marble-rush.mp4");
+        files["http://cdn.test/v/paper-planes-duel.mp4"] = clip("paper-planes-duel.mp4");
+        files["http://cdn.test/v/jelly-stack.mp4"] = clip("jelly-stack.mp4");
+        engine::AppInfo::clearOpenedURLs();
+    }
+    std::vector<CampaignData> three() {
+        return {campaign(1, "Marble Rush", "http://cdn.test/v/marble-rush.mp4"),
+                campaign(2, "Paper Planes Duel", "http://cdn.test/v/paper-planes-duel.mp4"),
+                campaign(3, "Jelly Stack", "http://cdn.test/v/jelly-stack.mp4")};
+    }
+    mediation::AW_SpotlightAd* view() const { return velto->_SpotlightAd.get(); }
+    std::string title() const { return view()->GameTitle->text(); }
+};
+
+TEST_F(SpotlightTest, ShowsRotateThroughTheCampaigns) {
+    velto->Initialize(three());
+    std::vector<std::string> shown;
+    for (int i = 0; i < 5; ++i) {
+        settle();
+        ASSERT_TRUE(velto->IsSpotlightAdAvailable()) << i;
+        velto->ShowSpotlightAd();
+        shown.push_back(title());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Marble Rush", "Paper Planes Duel", "Jelly Stack", "Marble Rush",
+                                               "Paper Planes Duel"}));
+    EXPECT_EQ(host.shown, 5);
+    EXPECT_EQ(host.displayed, shown);
+    EXPECT_EQ(server->requests().size(), 3u); // each video fetched once
+}
+
+TEST_F(SpotlightTest, ARequestWhileOneIsInFlightOnlyAdvancesTheRotation) {
+    velto->Initialize(three()); // campaign 0 downloading
+    EXPECT_TRUE(velto->isSpotlightRequestInQueue);
+    velto->RequestSpotlightAd();
+    EXPECT_TRUE(logged("Spotlight Ad request is already in queue."));
+    EXPECT_EQ(velto->spotlightIndex, 1);
+    settle();
+    EXPECT_EQ(server->requests().size(), 1u); // still only campaign 0's video
+    velto->ShowSpotlightAd();
+    EXPECT_EQ(title(), "Paper Planes Duel"); // the index moved on; its video streams from the server
+}
+
+TEST_F(SpotlightTest, TheViewPlaysTheCachedVideoIntoItsTexture) {
+    velto->Initialize(three());
+    settle();
+    velto->ShowSpotlightAd();
+    ASSERT_TRUE(view());
+    EXPECT_TRUE(velto->isSpotlightAdActive);
+    EXPECT_FALSE(velto->IsSpotlightAdAvailable());
+    engine::VideoPlayer* player = view()->videoPlayer.get();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->url(), (campaignFolder(1) / "marble-rush.mp4").string());
+    engine.runFrames(frames(1));
+    EXPECT_NEAR(double(player->frameCount()), 30, 1);
+    ASSERT_TRUE(view()->videoTexture->created());
+    std::vector<engine::ui::DrawItem> items;
+    engine::ui::collectDrawItems(items);
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& i) { return i.texture == view()->videoTexture; }));
+
+    velto->HideSpotlightAd();
+    EXPECT_EQ(host.hidden, 1);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(view()->videoTexture->created()); // released
+    EXPECT_FALSE(velto->SpotlightPrefab->activeInHierarchy());
+}
+
+TEST_F(SpotlightTest, ThePlayButtonOpensTheDownloadAddress) {
+    velto->Initialize(three());
+    settle();
+    velto->ShowSpotlightAd();
+    view()->PlayButton->onClick.invoke();
+    EXPECT_EQ(engine::AppInfo::openedURLs(), std::vector<std::string>{"https://store.test/app/1"});
+    EXPECT_EQ(host.clicked, std::vector<std::string>{"Marble Rush"});
+    EXPECT_TRUE(velto->isSpotlightAdActive); // the view stays
+}
+
+TEST_F(SpotlightTest, AnEndedVideoMovesOnOnlyWhenTheNextIsPrepared) {
+    velto->Initialize(three());
+    settle();
+    velto->ShowSpotlightAd(); // campaign 0; campaign 1 prepares meanwhile
+    settle();
+    // Campaign 2's video takes its time, so the second video has no successor yet when it ends.
+    server->setHandler([](const engine::RecordedRequest&) { return ScriptedTransport::Reply::timeout(); });
+    engine.runFor(4.3);
+    EXPECT_TRUE(logged("Spotlight video complete"));
+    EXPECT_EQ(title(), "Paper Planes Duel");
+    EXPECT_EQ(host.shown, 2);
+
+    engine.runFor(4.3); // the second video ends on its last frame
+    EXPECT_EQ(title(), "Paper Planes Duel");
+    EXPECT_EQ(host.shown, 2);
+    EXPECT_GE(host.availabilityChecks, 2);
+    EXPECT_TRUE(logged("Spotlight Ad request is already in queue."));
+    EXPECT_TRUE(view()->videoTexture->created()); // its last frame stays
+}
+
+TEST_F(SpotlightTest, LeavingTheMainMenuHidesTheSpotlight) {
+    auto& scenes = engine::Engine::get().scenes();
+    scenes.registerScene("MainMenu", [](engine::Scene&) {});
+    scenes.registerScene("GamePlay", [](engine::Scene&) {});
+    engine::dontDestroyOnLoad(&velto->object());
+    scenes.loadScene("GamePlay");
+    engine.step();
+    velto->Initialize(three());
+    settle();
+    velto->ShowSpotlightAd();
+    scenes.loadScene("MainMenu"); // leaving GamePlay
+    engine.step();
+    EXPECT_TRUE(velto->isSpotlightAdActive);
+    scenes.loadScene("GamePlay"); // leaving MainMenu
+    engine.step();
+    EXPECT_FALSE(velto->isSpotlightAdActive);
+    EXPECT_TRUE(logged("Hiding Spotlight Ad."));
+    EXPECT_EQ(host.hidden, 1);
+}
+
+TEST_F(SpotlightTest, WithoutTheViewTemplateAShowIsLoggedAndNothingBreaks) {
+    engine::Resources::registerTemplate("VeltoGames/Adwick/VeltoAds/Prefabs/SpotlightAd (Landscape)",
+                                        [](engine::SceneObject* p) { return engine::createObject("Empty", p); });
+    velto->Initialize(three());
+    settle();
+    velto->ShowSpotlightAd();
+    EXPECT_TRUE(logged("has no spotlight component"));
+    EXPECT_EQ(host.shown, 0);
+    velto->HideSpotlightAd();
+    EXPECT_EQ(host.hidden, 0);
+    engine::Resources::unregister("VeltoGames/Adwick/VeltoAds/Prefabs/SpotlightAd (Landscape)");
+}
+
+} // namespace
+} // namespace veltotest
