@@ -11,6 +11,7 @@
 #include "mediation/consent/ConsentStep.h"
 #include "mediation/core/Adwick.h"
 #include "mediation/settings/AWSettingsLink.h"
+#include "mediation/veltoads/VeltoAdsLink.h"
 #include "sdk/consent/ChoiceCmp.h"
 #include "shell/bootstrap/ProjectRecordStep.h"
 #include "shell/core/GameManager.h"
@@ -72,6 +73,7 @@ void startGame(engine::Engine& engine, shell::StartupSequence& startup, const st
     // The two kits see each other's settings only through these links, so
     // they are in place before the kit settings are read.
     mediation::RegisterAWSettingsLink();
+    mediation::RegisterVeltoAds();
     shell::RegisterShellSettingsLink();
     registerScenes(engine.scenes());
     plugStartupSteps(startup, options);

@@ -276,7 +276,7 @@ void Adwick::DestroyMRECBanner() {
 
 bool Adwick::IsSpotlightAdAvailable() {
     if (!_VeltoAds) return false;
-    if (_VeltoAds->isSpotlightAdAvailable()) return true;
+    if (_VeltoAds->IsSpotlightAdAvailable()) return true;
     _VeltoAds->RequestSpotlightAd();
     return false;
 }
@@ -287,7 +287,7 @@ void Adwick::ShowSpotlightAd() {
         return;
     }
     if (!_VeltoAds) return;
-    if (_VeltoAds->isSpotlightAdAvailable())
+    if (_VeltoAds->IsSpotlightAdAvailable())
         _VeltoAds->ShowSpotlightAd();
     else
         _VeltoAds->RequestSpotlightAd();

@@ -23,7 +23,8 @@ public:
     virtual ~CrossPromoNetwork() = default;
 
     virtual void Initialize(const std::optional<std::vector<shared::CampaignData>>& campaigns) = 0;
-    virtual bool isSpotlightAdAvailable() const = 0;
+    // The network's IsSpotlightAdAvailable property: a spotlight is prepared.
+    virtual bool IsSpotlightAdAvailable() const = 0;
     virtual void RequestSpotlightAd() = 0;
     virtual void ShowSpotlightAd() = 0;
     virtual void HideSpotlightAd() = 0;

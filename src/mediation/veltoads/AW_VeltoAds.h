@@ -17,6 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/WeakRef.h"
+#include "mediation/crosspromo/CrossPromoNetwork.h"
 #include "mediation/veltoads/CampaignCache.h"
 #include "shared/ProjectRecord.h"
 
@@ -30,7 +31,7 @@ namespace mediation {
 
 class AW_SpotlightAd;
 
-class AW_VeltoAds : public engine::Component {
+class AW_VeltoAds : public engine::Component, public CrossPromoNetwork {
 public:
     using CampaignDataList = veltoads::CampaignDataList;
 
@@ -50,12 +51,12 @@ public:
     bool isSpotlightAdAvailable = false;
     bool isSpotlightAdActive = false;
 
-    bool IsSpotlightAdAvailable() const { return isSpotlightAdAvailable; }
+    bool IsSpotlightAdAvailable() const override { return isSpotlightAdAvailable; }
 
-    void Initialize(const std::optional<std::vector<shared::CampaignData>>& remoteData);
-    void RequestSpotlightAd();
-    void ShowSpotlightAd();
-    void HideSpotlightAd();
+    void Initialize(const std::optional<std::vector<shared::CampaignData>>& remoteData) override;
+    void RequestSpotlightAd() override;
+    void ShowSpotlightAd() override;
+    void HideSpotlightAd() override;
 
     // Failed downloads in a row (the retry delay grows with it).
     int FailedDownloads() const { return failedDownloads; }
