@@ -95,7 +95,7 @@ ParsedScript parseMenuScript(const std::string& text) {
 
 void MenuScript::fail(const ScriptStep& step) {
     engine::Log::error("Script step \"" + step.text + "\" could not be done within " + std::to_string(int(timeout)) +
-                       " s; the script stops");
+                       " s" + (m_blocker.empty() ? "" : " (" + m_blocker + ")") + "; the script stops");
     m_failed = true;
     s_anyFailed = true;
     m_next = steps.size();
@@ -105,9 +105,14 @@ void MenuScript::fail(const ScriptStep& step) {
 bool MenuScript::attempt(const ScriptStep& step) {
     switch (step.kind) {
     case ScriptStep::Kind::Press:
+        // Quietly while it cannot be pressed (a fade covers it, it is not
+        // shown yet): the reason is kept for the failure, if it comes to that.
+        m_blocker.clear();
         for (const std::string& path : step.paths) {
-            // Quietly until it is on screen; a press that then fails says why.
-            if (engine::ui::isVisible(path) && engine::ui::press(path)) return true;
+            std::string why = engine::ui::pressBlocker(path);
+            if (why.empty() && engine::ui::press(path)) return true;
+            if (!m_blocker.empty()) m_blocker += "; ";
+            m_blocker += path + ": " + (why.empty() ? "the press did not end in a click" : why);
         }
         return false;
     case ScriptStep::Kind::Expect:

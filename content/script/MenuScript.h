@@ -61,6 +61,8 @@ private:
     bool m_keyHeld = false;
     engine::Key m_heldKey = engine::Key::Enter;
     bool m_failed = false;
+    // Why the current press step could not be done yet.
+    std::string m_blocker;
     static inline bool s_anyFailed = false;
 };
 

@@ -7,6 +7,7 @@
 #include "content/Startup.h"
 #include "content/script/MenuScript.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/UiPaths.h"
 #include "match/characters/CharacterBase.h"
 #include "sdk/native/NativeServices.h"
@@ -83,6 +84,7 @@ TEST_F(GameFlowTest, SplashMenuSelectionMatchWithTheChosenTopAndBack) {
 }
 
 TEST_F(GameFlowTest, AScriptPlaysThreeLevelsAndReturnsToTheMenu) {
+    LogCapture log;
     startAtSplash();
     engine.step();
     const std::string result = "Gameplay/LevelUi/GameWinDialogue/Panel/";
@@ -100,6 +102,8 @@ TEST_F(GameFlowTest, AScriptPlaysThreeLevelsAndReturnsToTheMenu) {
     EXPECT_FALSE(script->failed());
     EXPECT_EQ(shell::GameManager::Instance()->PlayCount, 3) << "levels ended";
     EXPECT_TRUE(ui::isVisible("MainMenu/Canvas"));
+    // Waiting out a fade is not a failed press.
+    EXPECT_FALSE(log.contains("ui::press")) << "the script logged its waits";
 }
 
 // Keyboard only: Escape as back on the menu (the quit question comes and
@@ -122,12 +126,17 @@ TEST_F(GameFlowTest, TheKeyboardAloneReachesAndLeavesEveryScreen) {
 }
 
 TEST_F(GameFlowTest, AScriptStepThatCannotBeDoneFailsTheRun) {
+    LogCapture log;
     startAtSplash();
     content::MenuScript* script = content::startMenuScript("press MainMenu/Canvas/NoSuchButton");
     ASSERT_NE(script, nullptr);
     script->timeout = 10;
     engine.runFor(30);
     EXPECT_TRUE(script->failed());
+    // The failure says why, once.
+    EXPECT_TRUE(log.contains("\"press MainMenu/Canvas/NoSuchButton\" could not be done within 10 s "
+                             "(MainMenu/Canvas/NoSuchButton: no such object)"));
+    EXPECT_FALSE(log.contains("ui::press"));
     EXPECT_TRUE(content::MenuScript::AnyFailed());
     EXPECT_TRUE(engine.quitRequested());
 }

@@ -42,27 +42,34 @@ SceneObject* find(std::string_view path) {
     return nullptr;
 }
 
-bool press(std::string_view path) {
+std::string pressBlocker(std::string_view path) {
     SceneObject* o = find(path);
-    if (!o) return failPress(path, "no such object");
-    if (!o->activeInHierarchy()) return failPress(path, "inactive");
-    if (!onActiveCanvas(*o)) return failPress(path, "not on an active canvas");
-    if (effectiveAlpha(*o) <= 0) return failPress(path, "hidden (opacity 0)");
+    if (!o) return "no such object";
+    if (!o->activeInHierarchy()) return "inactive";
+    if (!onActiveCanvas(*o)) return "not on an active canvas";
+    if (effectiveAlpha(*o) <= 0) return "hidden (opacity 0)";
     for (const Selectable* s : o->getComponents<Selectable>()) {
-        if (!s->isInteractable()) return failPress(path, "not interactable");
+        if (!s->isInteractable()) return "not interactable";
     }
     Component* handler = UiEventSystem::handlerOf(*o);
-    if (!handler) return failPress(path, "nothing handles a press there");
+    if (!handler) return "nothing handles a press there";
     UiEventSystem& events = UiEventSystem::get();
     const vec2 centre = geometryOf(*o)->screen().center();
-    const UiHit hit = events.raycast(centre);
     if (events.handlerAt(centre) != handler) {
-        if (!hit) return failPress(path, "nothing catches the pointer at its centre");
+        const UiHit hit = events.raycast(centre);
+        if (!hit) return "nothing catches the pointer at its centre";
         if (hit.object != o && o->transform().isChildOf(hit.object->transform()))
-            return failPress(path, "catches no pointer (no raycast-target image)");
-        return failPress(path, "covered by '" + hit.object->name() + "'");
+            return "catches no pointer (no raycast-target image)";
+        return "covered by '" + hit.object->name() + "'";
     }
+    return {};
+}
 
+bool press(std::string_view path) {
+    if (std::string why = pressBlocker(path); !why.empty()) return failPress(path, why);
+    SceneObject* o = find(path);
+    UiEventSystem& events = UiEventSystem::get();
+    const vec2 centre = geometryOf(*o)->screen().center();
     constexpr int id = UiEventSystem::kSimulatedPointer;
     events.pointerDown(centre, id);
     const bool clicked = events.pointerUp(centre, id);

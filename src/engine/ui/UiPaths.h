@@ -21,6 +21,9 @@ SceneObject* find(std::string_view path);
 // (with a log line saying why) when the element is missing, inactive,
 // hidden, covered by other UI, not interactable, or has no handler.
 bool press(std::string_view path);
+// Why a press at `path` would fail now; empty when it would reach the
+// element. Logs nothing, for callers that wait until it can be pressed.
+std::string pressBlocker(std::string_view path);
 
 // The raw text (mark-up included) of the element's Text, else of its
 // InputField, else of the first active Text below it; "" (logged) when none.

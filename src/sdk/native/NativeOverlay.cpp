@@ -32,12 +32,14 @@ void NativeOverlay::hide() {
 }
 
 void NativeOverlay::show(const std::string& name, const std::string& title, const std::string& message,
-                         std::vector<OverlayButton> buttons) {
+                         std::vector<OverlayButton> buttons, const std::string& detail) {
     hide();
     SceneObject* c = canvas();
     if (!c) return;
+    const bool withDetail = !detail.empty();
+    const float width = withDetail ? 900.0f : 620.0f;
     ui::DialogueStyle style;
-    style.panelSize = vec2(620, 360);
+    style.panelSize = vec2(width, 360);
     style.titleFontSize = 40;
     ui::Dialogue d = ui::uiDialogue(c, name.c_str(), title.c_str(), style);
     // A system dialog is solid: nothing of the screen behind shows through it.
@@ -47,15 +49,21 @@ void NativeOverlay::show(const std::string& name, const std::string& title, cons
         panel->setColor(colour);
         panel->setSprite("rounded");
     }
-    ui::uiText(d.panel, "Message", ui::kCentre, vec2(0, 20), vec2(560, 150), 28, message.c_str());
-    const float width = buttons.size() > 2 ? 170.0f : 220.0f;
+    ui::uiText(d.panel, "Message", ui::kCentre, vec2(0, withDetail ? 40 : 20), vec2(width - 60, withDetail ? 110 : 150),
+               28, message.c_str());
+    if (withDetail) {
+        ui::uiText(d.panel, "Detail", ui::kCentre, vec2(0, -40), vec2(width - 40, 40), 20, detail.c_str())
+            ->setColor({0.55f, 0.75f, 1, 1});
+    }
+    const float buttonWidth = buttons.size() > 2 ? 170.0f : 220.0f;
     const float gap = 24;
-    const float span = float(buttons.size()) * width + float(std::max<std::size_t>(buttons.size(), 1) - 1) * gap;
+    const float span =
+        float(buttons.size()) * buttonWidth + float(std::max<std::size_t>(buttons.size(), 1) - 1) * gap;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const float x = -span / 2 + width / 2 + float(i) * (width + gap);
+        const float x = -span / 2 + buttonWidth / 2 + float(i) * (buttonWidth + gap);
         ui::ButtonStyle look;
         look.color = i == 0 ? ui::palette::go : ui::palette::plain;
-        ui::Button* b = ui::uiButton(d.panel, buttons[i].label.c_str(), vec2(x, -120), vec2(width, 64),
+        ui::Button* b = ui::uiButton(d.panel, buttons[i].label.c_str(), vec2(x, -120), vec2(buttonWidth, 64),
                                      buttons[i].label.c_str(), look);
         b->object().getComponent<ui::Image>()->setSprite("rounded");
         b->onClick.add(std::move(buttons[i].onClick));

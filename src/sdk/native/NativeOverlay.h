@@ -24,9 +24,11 @@ struct OverlayButton {
 
 class NativeOverlay {
 public:
-    // Replaces whatever the overlay shows; an empty name hides it.
+    // Replaces whatever the overlay shows. `detail` (a link, say) goes on a
+    // line of its own in smaller type under the message, on a wider panel:
+    // an address has no spaces to wrap at.
     void show(const std::string& name, const std::string& title, const std::string& message,
-              std::vector<OverlayButton> buttons);
+              std::vector<OverlayButton> buttons, const std::string& detail = {});
     void hide();
 
 private:

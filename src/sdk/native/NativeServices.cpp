@@ -125,11 +125,12 @@ void NativeServices::refreshOverlay() {
         }
         m_overlay->show("Alert", a.title, a.message, std::move(buttons));
     } else if (m_share && !m_share->answer) {
-        m_overlay->show("Share", "Share", m_share->text + "\n" + m_share->link,
+        m_overlay->show("Share", "Share", m_share->text,
                         {{"Share", [this] { AnswerShare(ShareResult::Done); }},
-                         {"Cancel", [this] { AnswerShare(ShareResult::Cancelled); }}});
+                         {"Cancel", [this] { AnswerShare(ShareResult::Cancelled); }}},
+                        m_share->link);
     } else if (m_reviewShown) {
-        m_overlay->show("Review", "Enjoying the game?", "Tap a star to rate it on the store.",
+        m_overlay->show("Review", "Enjoying the game?", "Rate it on the store: it helps other players find it.",
                         {{"Rate 5 stars", [this] { CloseReviewPrompt(); }}, {"Not now", [this] { CloseReviewPrompt(); }}});
     } else {
         m_overlay->hide();

@@ -66,6 +66,8 @@ protected:
 };
 
 TEST_F(UiPaths, PressRunsTheBoundOperationLikeATap) {
+    EXPECT_EQ(pressBlocker("Canvas/PauseDialogue/ResumeButton"), "");
+    EXPECT_EQ(menu->resumed, 0) << "the check pressed";
     EXPECT_TRUE(press("Canvas/PauseDialogue/ResumeButton"));
     EXPECT_TRUE(press("/Canvas/PauseDialogue/ResumeButton/Label")) << "a label presses its button";
     EXPECT_EQ(menu->resumed, 2);
@@ -94,6 +96,9 @@ TEST_F(UiPaths, PressFailsWithAReasonWhenAPlayerCouldNotTapIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         LogCapture capture;
+        // The quiet check gives the same reason and logs nothing.
+        EXPECT_NE(pressBlocker(c.path).find(c.reason), std::string::npos) << pressBlocker(c.path);
+        EXPECT_TRUE(capture.entries().empty());
         EXPECT_FALSE(press(c.path));
         ASSERT_EQ(capture.entries().size(), 1u);
         EXPECT_NE(capture.entries()[0].text.find(c.path), std::string::npos);

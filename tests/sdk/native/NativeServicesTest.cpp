@@ -88,6 +88,9 @@ TEST_F(NativeServicesTest, ShareCompletesOnALaterFrameWithThePlayersChoice) {
         });
         engine.step();
         EXPECT_TRUE(native().IsSharing());
+        // The player sees what is shared: the text, and the link on its own line.
+        EXPECT_EQ(engine::ui::readText("NativeOverlay/Share/Panel/Message"), "Game\n text");
+        EXPECT_EQ(engine::ui::readText("NativeOverlay/Share/Panel/Detail"), "https://example.test/app");
         ASSERT_TRUE(engine::ui::press(std::string("NativeOverlay/Share/Panel/") + k.button));
         EXPECT_FALSE(result) << "answered inside the frame of the press";
         engine.runFrames(3);

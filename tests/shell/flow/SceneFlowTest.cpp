@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,19 +266,30 @@ TEST_F(SceneFlowTest, TheLoadingBarEasesAndHoldsActivationUntilFullAndReady) {
     runGame(3.05);
     ASSERT_TRUE(screen->Async);
 
+    // Frame by frame, the fill follows the rule: below 0.8 it closes on the
+    // load's progress by the frame time, above on 1 by five times that; the
+    // activation starts in the frame the fill reaches 0.98 with the load ready.
     float last = 0;
-    bool activatedEarly = false, jumped = false;
-    for (int i = 0; i < 60 * 20 && active() == "Loading"; ++i) {
+    bool started = false, heldEarly = false;
+    int frames = 0;
+    for (; frames < 60 * 20 && active() == "Loading"; ++frames) {
+        const float f0 = screen->LoadingBarFill->fillAmount();
+        const float progress = screen->Async->progress(); // what this frame's update reads
         engine.step();
         if (active() != "Loading") break;
+        const float dt = engine::Time::deltaTime();
         const float f = screen->LoadingBarFill->fillAmount();
-        if (f < last - 1e-6f || f - last > 0.2f) jumped = true;
-        if (screen->LevelLoadComplete && (last < 0.98f - 0.05f || screen->Async->progress() < 0.9f)) activatedEarly = true;
-        if (screen->Async->allowSceneActivation() && !screen->LevelLoadComplete) activatedEarly = true;
+        float expected = f0;
+        if (f0 < 0.8f) expected = f0 + (progress - f0) * std::clamp(dt, 0.0f, 1.0f);
+        else if (f0 < 1) expected = f0 + (1 - f0) * std::clamp(dt * 5, 0.0f, 1.0f);
+        ASSERT_NEAR(f, expected, 1e-5f) << "frame " << frames << ", load at " << progress;
+        if (!started && f0 >= 0.8f && f >= 0.98f && progress >= 0.9f) started = true;
+        ASSERT_EQ(screen->LevelLoadComplete, started) << "frame " << frames << ", fill " << f;
+        if (screen->Async->allowSceneActivation() && !screen->LevelLoadComplete) heldEarly = true;
         last = f;
     }
-    EXPECT_FALSE(jumped);
-    EXPECT_FALSE(activatedEarly);
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(heldEarly) << "the load was let in before the bar was full";
     EXPECT_GE(last, 0.98f);
     EXPECT_EQ(active(), "GamePlay");
 }
