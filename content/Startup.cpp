@@ -5,6 +5,7 @@
 #include "content/script/MenuScript.h"
 #include "engine/core/Objects.h"
 #include "content/scenes/GamePlayScene.h"
+#include "content/scenes/HarnessScene.h"
 #include "content/scenes/SplashScene.h"
 #include "content/templates/TopTemplates.h"
 #include "engine/Engine.h"
@@ -13,6 +14,7 @@
 #include "mediation/settings/AWSettingsLink.h"
 #include "mediation/veltoads/VeltoAdsLink.h"
 #include "sdk/consent/ChoiceCmp.h"
+#include "sdk/native/LocalNotifications.h"
 #include "shell/bootstrap/ProjectRecordStep.h"
 #include "shell/core/GameManager.h"
 #include "shell/settings/ShellSettingsLink.h"
@@ -27,7 +29,15 @@ void registerScenes(engine::SceneManager& scenes) {
     registerTopTemplates();
     scenes.registerScene(sceneName(Scenes::SplashScreen), buildSplashScene);
     scenes.registerScene(sceneName(Scenes::GamePlay), buildGamePlayScene);
+    scenes.registerScene(kHarnessScene, buildHarnessScene);
 }
+
+std::optional<std::string> developerScene(const std::string& option) {
+    if (option == "harness") return std::string(kHarnessScene);
+    return std::nullopt;
+}
+
+std::vector<std::string> developerSceneOptions() { return {"harness"}; }
 
 bool addPlayerStandIns(bool autopilot, const std::string& script) {
     if (autopilot) {
@@ -76,6 +86,7 @@ void startGame(engine::Engine& engine, shell::StartupSequence& startup, const st
     mediation::RegisterVeltoAds();
     shell::RegisterShellSettingsLink();
     registerScenes(engine.scenes());
+    sdk::native::LocalNotifications::get().setPermissionAnswer(options.notificationPermission);
     plugStartupSteps(startup, options);
     startup.setFirstScreen(firstScreen);
     startup.run();

@@ -8,7 +8,10 @@
 
 #include "engine/scene/SceneManager.h"
 #include "shell/core/Scenes.h"
+#include <vector>
+
 #include "sdk/consent/ConsentProfile.h"
+#include "sdk/native/LocalNotificationTypes.h"
 #include "shell/startup/StartupSequence.h"
 
 namespace engine {
@@ -30,7 +33,14 @@ struct StartOptions {
     // outcome) on the stand-ins' default profile; off, the game runs without
     // ads, as tests of the game alone want.
     bool mediation = false;
+    // How the platform answers the reminder's notification permission request.
+    sdk::native::PermissionAnswer notificationPermission = sdk::native::PermissionAnswer::Grant;
 };
+
+// Developer scenes a launch may open on instead of the splash screen, by
+// their command-line name ("harness"); the scene's name, or none.
+std::optional<std::string> developerScene(const std::string& option);
+std::vector<std::string> developerSceneOptions();
 
 // The game's bodies of the start-up steps the shell leaves to it: consent
 // (the mediation kit's step, when `options` has a profile) and the project

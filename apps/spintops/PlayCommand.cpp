@@ -15,10 +15,12 @@ namespace {
 // What the boot function needs beyond the desktop's own options.
 content::StartOptions startOptions;
 
-bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& options, const std::string& script) {
+bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& options, const std::string& script,
+              const std::string& scene) {
     // Lives as long as the game: start-up steps may complete on later frames.
     static shell::StartupSequence startup;
-    content::startGame(engine, startup, shell::Scenes::SplashScreen, startOptions);
+    if (scene.empty()) content::startGame(engine, startup, shell::Scenes::SplashScreen, startOptions);
+    else content::startGame(engine, startup, scene, startOptions);
     engine.step();
     return content::addPlayerStandIns(options.autopilot, script);
 }
@@ -28,14 +30,15 @@ bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& op
 int runPlay(const PlayOptions& options) {
     startOptions.consent = options.consent;
     startOptions.mediation = true;
+    startOptions.notificationPermission = options.notificationPermission;
     backend::desktop::DesktopOptions desktop;
     desktop.frames = options.frames;
     desktop.screenshotPath = options.screenshotPath;
     desktop.autopilot = options.autopilot;
     desktop.fullscreen = options.fullscreen;
-    desktop.boot = [script = options.script, preview = options.adPreview](engine::Engine& engine,
-                                                                          const backend::desktop::DesktopOptions& o) {
-        if (!bootGame(engine, o, script)) return false;
+    desktop.boot = [script = options.script, preview = options.adPreview,
+                    scene = options.scene](engine::Engine& engine, const backend::desktop::DesktopOptions& o) {
+        if (!bootGame(engine, o, script, scene)) return false;
         return preview.empty() || content::startAdPreview(preview);
     };
     desktop.pause = content::pauseRunningLevel;

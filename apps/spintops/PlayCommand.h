@@ -6,6 +6,7 @@
 
 #include "sdk/consent/ConsentProfile.h"
 #include "sdk/sim/AdProfile.h"
+#include "sdk/native/LocalNotificationTypes.h"
 
 namespace spintops {
 
@@ -17,6 +18,8 @@ struct PlayOptions {
     std::optional<sdk::consent::ConsentProfile> consent;
     std::string script;          // simulated presses (content/script/MenuScript.h)
     std::string adPreview;       // one stand-in ad shown over the game (content/dev/AdPreview.h)
+    std::string scene;           // a developer scene to open on instead of the splash screen
+    sdk::native::PermissionAnswer notificationPermission = sdk::native::PermissionAnswer::Grant;
 };
 
 // Exit codes as the desktop runner's: 0 done, 1 failed, 2 no display.

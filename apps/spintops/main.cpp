@@ -82,6 +82,29 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& opts) {
         ->check(kAdProfile);
 }
 
+struct LaunchChoice {
+    std::string scene = "";
+    std::string notificationPermission = "grant";
+};
+
+void addLaunchOptions(CLI::App& cmd, LaunchChoice& c) {
+    cmd.add_option("--scene", c.scene, "Open on a developer scene instead of the splash screen")
+        ->check(CLI::IsMember(content::developerSceneOptions()));
+    cmd.add_option("--notification-permission", c.notificationPermission,
+                   "How the platform answers the reminder's permission request (ask: a dialog)")
+        ->check(CLI::IsMember({"grant", "deny", "ask"}));
+}
+
+sdk::native::PermissionAnswer permissionAnswer(const LaunchChoice& c) {
+    if (c.notificationPermission == "deny") return sdk::native::PermissionAnswer::Deny;
+    if (c.notificationPermission == "ask") return sdk::native::PermissionAnswer::Ask;
+    return sdk::native::PermissionAnswer::Grant;
+}
+
+std::string sceneName(const LaunchChoice& c) {
+    return c.scene.empty() ? std::string() : content::developerScene(c.scene).value_or(std::string());
+}
+
 void addServiceChoice(CLI::App& cmd, spintops::ServiceChoice& choice) {
     CLI::Option* url = cmd.add_option("--service", choice.url, "Project service address (default: start one embedded)");
     cmd.add_flag("--offline", choice.offline, "Start no project service: every fetch fails and retries")->excludes(url);
@@ -106,7 +129,8 @@ void applyCommonOptions(const CommonOptions& opts) {
     }
 }
 
-int runHeadless(double seconds, const content::StartOptions& start, bool autopilot, const std::string& script) {
+int runHeadless(double seconds, const content::StartOptions& start, bool autopilot, const std::string& script,
+                const std::string& scene) {
     engine::Engine engine;
     backend::NullBackend presenter(engine);
     engine::AppInfo::setQuitHandler([&engine] { engine.quit(); });
@@ -115,7 +139,8 @@ int runHeadless(double seconds, const content::StartOptions& start, bool autopil
     native.interactive = !script.empty();
     sdk::native::NativeServices::get().setProfile(native);
     shell::StartupSequence startup;
-    content::startGame(engine, startup, shell::Scenes::SplashScreen, start);
+    if (scene.empty()) content::startGame(engine, startup, shell::Scenes::SplashScreen, start);
+    else content::startGame(engine, startup, scene, start);
     engine.step();
     if (!content::addPlayerStandIns(autopilot, script)) return 1;
     engine.runFor(seconds);
@@ -148,6 +173,8 @@ int main(int argc, char** argv) {
     playCmd->add_option("--ad-preview", play.adPreview, "Show one stand-in ad over the game (a developer's look)")
         ->check(CLI::IsMember(content::adPreviewKinds()));
     addCommonOptions(*playCmd, playOpts);
+    LaunchChoice playLaunch;
+    addLaunchOptions(*playCmd, playLaunch);
     spintops::ServiceChoice playService;
     addServiceChoice(*playCmd, playService);
 
@@ -165,6 +192,8 @@ int main(int argc, char** argv) {
     run->add_flag("--autopilot", runAutopilot, "The player's top steers itself");
     run->add_option("--script", runScript, "Simulated menu presses (headless); the run ends at its \"quit\"");
     addCommonOptions(*run, runOpts);
+    LaunchChoice runLaunch;
+    addLaunchOptions(*run, runLaunch);
     spintops::ServiceChoice runService;
     addServiceChoice(*run, runService);
 
@@ -277,6 +306,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         applyCommonOptions(playOpts);
+        play.scene = sceneName(playLaunch);
+        play.notificationPermission = permissionAnswer(playLaunch);
         std::unique_ptr<project_service::ProjectService> embedded;
         if (!spintops::connectProjectService(playService, embedded)) return 1;
         // A player at the screen closes the ads; captures and the autopilot leave it to the profile's viewer.
@@ -300,13 +331,16 @@ int main(int argc, char** argv) {
             windowed.consent = consent;
             windowed.autopilot = runAutopilot;
             windowed.script = runScript;
+            windowed.scene = sceneName(runLaunch);
+            windowed.notificationPermission = permissionAnswer(runLaunch);
             sdk::sim::SimSystem::setDefaultViewerActive(runAutopilot || !runScript.empty());
             return spintops::runPlay(windowed);
         }
         content::StartOptions start;
         start.consent = consent;
         start.mediation = true;
-        return runHeadless(seconds, start, runAutopilot, runScript);
+        start.notificationPermission = permissionAnswer(runLaunch);
+        return runHeadless(seconds, start, runAutopilot, runScript, sceneName(runLaunch));
     }
     return 0;
 }

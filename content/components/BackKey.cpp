@@ -13,6 +13,7 @@
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/menus/PFM_MainMenu.h"
 #include "shell/menus/PFM_PlayerSelection.h"
+#include "shell/store/PFM_StoreManager.h"
 
 namespace content {
 
@@ -39,6 +40,10 @@ void goBack() {
             return;
         }
         if (native->CloseReviewPrompt()) return;
+    }
+    if (auto* store = shell::PFM_StoreManager::Instance(); store && store->IsOpen()) {
+        store->CloseStore();
+        return;
     }
     if (coveredByOthers()) return;
     if (auto* menu = engine::findFirst<shell::PFM_MainMenu>()) {

@@ -1,6 +1,6 @@
 #pragma once
 // Escape (and a gamepad's B) as "back": closes the native dialog on top,
-// else the open settings or exit dialogue, else leaves the player selection
+// else the store, else the open settings or exit dialogue, else leaves the player selection
 // for the main menu, offers to quit from the main menu, and in a level
 // pauses (or resumes when paused). Whatever else covers the screens (a fade,
 // an ad, the consent form) handles Escape itself and is left alone.

@@ -1,5 +1,6 @@
 #include "content/scenes/LevelUi.h"
 
+#include "content/scenes/StoreView.h"
 #include "engine/ui/Builders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -47,9 +48,11 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     pauseButton->setNavigable(false);
 
     Dialogue pause = uiDialogue(canvas, "PauseDialogue", "PAUSED");
-    uiButton(pause.panel, "ResumeButton", vec2(0, 20), vec2(300, 72), "RESUME", {.color = pal::go})
+    uiButton(pause.panel, "ResumeButton", vec2(0, 50), vec2(300, 72), "RESUME", {.color = pal::go})
         ->bind(&level, &PFM_GamePlay::ResumeGame);
-    uiButton(pause.panel, "MenuButton", vec2(0, -100), vec2(300, 72), "MENU")->bind(&level, &PFM_GamePlay::LoadMainMenu);
+    // Over the paused level, which stays paused when the store closes.
+    uiButton(pause.panel, "StoreButton", vec2(0, -45), vec2(300, 72), "STORE")->onClick.add([] { openStore(true); });
+    uiButton(pause.panel, "MenuButton", vec2(0, -140), vec2(300, 72), "MENU")->bind(&level, &PFM_GamePlay::LoadMainMenu);
     level.PauseDialogue = pause.root;
 
     // The reward panel and the revive offer sit over either result dialogue
@@ -103,7 +106,7 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     // Every button clicks through the sound controller; pause and resume click by themselves.
     for (ui::Button* b : canvas->getComponentsInChildren<ui::Button>(true)) {
         const std::string& name = b->object().name();
-        if (name == "PauseButton" || name == "ResumeButton") continue;
+        if (name == "PauseButton" || name == "ResumeButton" || name == "StoreButton") continue;
         b->onClick.add([] {
             if (auto* sfx = shell::PFM_SFXController::Instance()) sfx->PlaySingleSFX(shell::SoundType::ButtonPressed);
         });

@@ -89,8 +89,11 @@ SceneObject* buildMainMenuScreen() {
 
     menuButton(canvas, "PlayButton", vec2(0, 20), vec2(380, 108), "PLAY", pal::go, 52)->bind(menu, &PFM_MainMenu::PlayGame);
     const vec2 small(250, 72);
-    menuButton(canvas, "TopsButton", vec2(-135, -100), small, "TOPS")->bind(menu, &PFM_MainMenu::PlayerSelection);
-    menuButton(canvas, "SettingsButton", vec2(135, -100), small, "SETTINGS")->bind(menu, &PFM_MainMenu::OpenSettingsScreen);
+    menuButton(canvas, "TopsButton", vec2(-270, -100), small, "TOPS")->bind(menu, &PFM_MainMenu::PlayerSelection);
+    ui::Button* store = menuButton(canvas, "StoreButton", vec2(0, -100), small, "STORE", pal::gold);
+    store->bind(menu, &PFM_MainMenu::OpenGameStore);
+    store->object().getComponentInChildren<ui::Text>(true)->setColor({0.3f, 0.18f, 0.02f, 1});
+    menuButton(canvas, "SettingsButton", vec2(270, -100), small, "SETTINGS")->bind(menu, &PFM_MainMenu::OpenSettingsScreen);
     // Beside the balance it adds to; shown only while a video can be watched.
     ui::Button* free = menuButton(canvas, "FreeCoinsButton", vec2(-140, -112), vec2(220, 52), "FREE COINS", pal::video,
                                   24, vec2(1, 1));
@@ -107,6 +110,7 @@ SceneObject* buildMainMenuScreen() {
         ->bind(menu, &PFM_MainMenu::PrivacyDialogue);
     menuButton(canvas, "ExitButton", vec2(-110, 50), vec2(170, 56), "EXIT", pal::strip, 24, vec2(1, 0))
         ->bind(menu, &PFM_MainMenu::OpenExitScreen);
+    menu->MainMenuUI.GameStore = &store->object();
     menu->MainMenuUI.RateUs = &rate->object();
     menu->MainMenuUI.MoreGames = &more->object();
     menu->MainMenuUI.Reset = &reset->object();

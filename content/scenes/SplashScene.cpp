@@ -6,7 +6,9 @@
 #include "content/audio/GameMixer.h"
 #include "content/components/BackKey.h"
 #include "content/components/ScreenAnnouncer.h"
+#include "content/data/ReminderMessages.h"
 #include "content/scenes/MenuWidgets.h"
+#include "content/scenes/StoreView.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Objects.h"
 #include "engine/platform/AppInfo.h"
@@ -18,6 +20,7 @@
 #include "shared/SharedEnums.h"
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/flow/PFM_SplashScreen.h"
+#include "shell/notifications/PFM_NotificationManager.h"
 #include "shell/settings/PFMSettings.h"
 
 namespace content {
@@ -44,6 +47,16 @@ private:
 void buildSplashScreen();
 
 } // namespace
+
+void buildReminder() {
+    // Kept for the process, like the store.
+    if (shell::PFM_NotificationManager::Instance()) return;
+    engine::SceneObject* o = engine::createObject("NotificationManager");
+    auto* reminder = o->addComponent<shell::PFM_NotificationManager>();
+    reminder->TimeValue = kReminderHours;
+    reminder->Messages = reminderMessages();
+    reminder->UpdateTitleValue();
+}
 
 void buildSoundController() {
     using namespace engine;
@@ -115,6 +128,8 @@ void buildSplashScene(engine::Scene&) {
     engine::SceneObject* back = engine::createObject("BackKey");
     back->addComponent<BackKey>();
     engine::dontDestroyOnLoad(back);
+    buildStore();
+    buildReminder();
     // The project bootstrap (PFM_Initializer) joins the splash here: it
     // survives scene loads like the sound controller.
     buildSplashScreen();

@@ -19,6 +19,7 @@
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
 #include "shell/settings/PFMSettings.h"
+#include "shell/store/PFM_StoreManager.h"
 
 namespace shell {
 
@@ -59,12 +60,19 @@ void PFM_MainMenu::onEnable() {
         SharedUtils::ShowWarning_PFM(std::string("Placement not defined for ") + "MainMenu" + " in PFMSettings !");
     }
     if (gm->IsSFXControllerAvailable()) PFM_SFXController::Instance()->PlayMusicLoop(SoundType::MenusMusic);
+    // A purchase changes the balance this menu shows.
+    if (PFM_StoreManager* store = PFM_StoreManager::Instance())
+        store->OnBalanceChanged.add([this] { showCoins(); }, this);
 }
 
 void PFM_MainMenu::onDisable() {
     // A video still playing when the menu goes pays nothing, now or later.
     freeCoinsVideo.Cancel();
     while (GameManager::Instance()->OnGameInitialized.remove(static_cast<const void*>(this))) {
+    }
+    if (PFM_StoreManager* store = PFM_StoreManager::Instance()) {
+        while (store->OnBalanceChanged.remove(static_cast<const void*>(this))) {
+        }
     }
 }
 
@@ -143,6 +151,16 @@ void PFM_MainMenu::RateGame() {
 void PFM_MainMenu::OpenMoreGames() {
     click();
     if (auto url = PFMSettings::GetMoreGamesURL()) engine::AppInfo::openURL(*url);
+}
+
+void PFM_MainMenu::OpenGameStore() {
+    if (PFM_StoreManager* store = PFM_StoreManager::Instance()) {
+        store->OpenStore(false);
+        return;
+    }
+    click();
+    SharedUtils::Log("No store in this game; nothing to open", SharedUtils::MessageSource::PFM,
+                     SharedUtils::MessageTypes::Warning);
 }
 
 void PFM_MainMenu::PrivacyDialogue() {

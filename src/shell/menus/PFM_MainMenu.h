@@ -1,6 +1,7 @@
 #pragma once
 // The main menu: the coin balance, play, the player selection, free coins
-// for a rewarded video, share, rate, more games, settings, exit and reset.
+// for a rewarded video, the store, share, rate, more games, settings, exit
+// and reset.
 // Buttons bind to the argument-less operations below.
 
 #include "engine/core/Component.h"
@@ -33,6 +34,8 @@ public:
     void ShareGame();
     void RateGame();
     void OpenMoreGames();
+    // Opens the game's store, when it has one, without pausing.
+    void OpenGameStore();
     void PrivacyDialogue();
     void Leaderboard();
     void OpenSettingsScreen();

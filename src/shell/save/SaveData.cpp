@@ -24,8 +24,11 @@ SaveData::SaveData(int lastPlayer, int level, int coins, int highScore, std::vec
 SaveData SaveData::SaveObjectCreator() {
     if (!Instance) return SaveData{};
     const SaveData& s = *Instance;
-    return SaveData(s.LastPlayer, s.Level, s.Coins, s.HighScore, s.PlayersData, s.VeltoAdsCounter,
-                    s.VeltoAdsConditionalCounter);
+    SaveData copy(s.LastPlayer, s.Level, s.Coins, s.HighScore, s.PlayersData, s.VeltoAdsCounter,
+                  s.VeltoAdsConditionalCounter);
+    // Bought with coins: a copy without it would lose what the player paid for.
+    copy.OtherCurrency = s.OtherCurrency;
+    return copy;
 }
 
 } // namespace shell

@@ -27,6 +27,9 @@ struct SaveData {
     int VeltoAdsConditionalCounter = 0;
     // Carried in the file; never set or read. Absent is written as "".
     std::string hashOfSaveData;
+    // The store's second currency (CurrencyTypes::Other), bought with coins.
+    // Last in the file, so a file without it reads as 0.
+    int OtherCurrency = 0;
 
     // Absent until the game manager creates it; shared, so a reset never
     // leaves a holder of the old record dangling.
@@ -52,6 +55,7 @@ struct SaveData {
         v("VeltoAdsCounter", VeltoAdsCounter);
         v("VeltoAdsConditionalCounter", VeltoAdsConditionalCounter);
         v("hashOfSaveData", hashOfSaveData);
+        v("OtherCurrency", OtherCurrency);
     }
 };
 

@@ -16,6 +16,7 @@ void ValidateLoaded(SaveData& loaded, const SaveData& before, std::vector<std::s
     check("Level", loaded.Level, before.Level, 1);
     check("Coins", loaded.Coins, before.Coins, 0);
     check("HighScore", loaded.HighScore, before.HighScore, 0);
+    check("OtherCurrency", loaded.OtherCurrency, before.OtherCurrency, 0);
 }
 
 StoredSave ReadSaveFile(const std::filesystem::path& path, SaveFormat format, SaveData& into) {

@@ -21,7 +21,7 @@ namespace savetest {
 // The defaults in the file's key order, as the game writes them.
 inline constexpr const char* kDefaultJson =
     R"({"MusicVolume":1.0,"SFXVolume":1.0,"Level":1,"Coins":100,"HighScore":0,"LastPlayer":0,"PlayersData":[],)"
-    R"("VeltoAdsCounter":0,"VeltoAdsConditionalCounter":0,"hashOfSaveData":""})";
+    R"("VeltoAdsCounter":0,"VeltoAdsConditionalCounter":0,"hashOfSaveData":"","OtherCurrency":0})";
 
 class SaveFixture : public testing::Test {
 protected:
