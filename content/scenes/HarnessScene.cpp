@@ -98,7 +98,9 @@ void buildHarnessScene(Scene&) {
     harnessButton(buttons, "SublevelButton", 150, "SUB-LEVEL")->bind(demo, &shell::PFM_Demo::UpdateSublevel);
     harnessButton(buttons, "WinButton", 75, "WIN", pal::go)->bind(demo, &shell::PFM_Demo::GameWin);
     harnessButton(buttons, "LooseButton", 0, "LOSS", pal::danger)->bind(demo, &shell::PFM_Demo::GameLoose);
-    harnessButton(buttons, "StoreButton", -75, "STORE", pal::gold)->bind(demo, &shell::PFM_Demo::OpenStore);
+    ui::Button* store = harnessButton(buttons, "StoreButton", -75, "STORE", pal::gold);
+    store->bind(demo, &shell::PFM_Demo::OpenStore);
+    store->object().getComponentInChildren<ui::Text>(true)->setColor({0.3f, 0.18f, 0.02f, 1});
     harnessButton(buttons, "ToastTopButton", -150, "TOAST TOP")->bind(controls, &HarnessControls::ToastTop);
     harnessButton(buttons, "ToastBottomButton", -225, "TOAST BOTTOM")->bind(controls, &HarnessControls::ToastBottom);
 

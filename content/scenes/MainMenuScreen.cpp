@@ -84,8 +84,8 @@ SceneObject* buildMainMenuScreen() {
 
     // Two tops flank the way in.
     const auto& looks = skins();
-    buildTopPreview(canvas, "LeftTop", looks[0], vec2(-390, 10), 170);
-    buildTopPreview(canvas, "RightTop", looks[1], vec2(390, 10), 170);
+    buildTopPreview(canvas, "LeftTop", looks[0], vec2(-400, 40), 170);
+    buildTopPreview(canvas, "RightTop", looks[1], vec2(400, 40), 170);
 
     menuButton(canvas, "PlayButton", vec2(0, 20), vec2(380, 108), "PLAY", pal::go, 52)->bind(menu, &PFM_MainMenu::PlayGame);
     const vec2 small(250, 72);

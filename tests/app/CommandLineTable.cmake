@@ -46,6 +46,8 @@ set(rows
   "2|simulate|--matches|1|--ad-profile|${WORK}/a-file"
   "2|play|--frames|1|--ad-profile|${WORK}/missing/profile.json"
   "2|play|--frames|1|--ad-preview|video"
+  "2|play|--frames|1|--scene|GamePlay"
+  "2|run|--headless|--seconds|0|--notification-permission|maybe"
   "0|run|--headless|--seconds|0|--data-dir|${WORK}/data|--ad-profile|${WORK}/my-profile.json"
   "2"
   "0|run|--headless|--seconds|0|--seed|18446744073709551615|--data-dir|${WORK}/data"

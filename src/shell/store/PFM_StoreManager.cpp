@@ -104,6 +104,8 @@ void PFM_StoreManager::Initialize() {
                 if (made) engine::destroy(made);
                 continue;
             }
+            // "Item0", "Item1", ...: each button has a path of its own.
+            made->setName(made->name() + std::to_string(index));
             button->Initialize(VirtualItems[index]);
             VirtualButtons.emplace_back(button);
             click->onClick.removeAll();

@@ -8,10 +8,13 @@
 #include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/UiPaths.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OpacityGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "sdk/native/NativeServices.h"
 #include "shell/notifications/NotificationSystem.h"
 #include "shell/notifications/PFM_NotificationToast.h"
 #include "support/ProcessStateGuard.h"
@@ -86,6 +89,32 @@ TEST_F(NotificationToastTest, DrawsAboveEveryScreenAndSurvivesSceneLoads) {
     ASSERT_NE(PFM_NotificationToast::Instance(), nullptr);
     EXPECT_FLOAT_EQ(alpha(), 1);
     EXPECT_EQ(capture.count(LogSeverity::Warning), 0);
+}
+
+TEST_F(NotificationToastTest, IsDrawnOverAnOpenDialogBeforeAndAfterASceneLoad) {
+    engine.scenes().registerScene("Next", [](engine::Scene&) {});
+    sdk::native::NativeServices::get().ShowMessage("Uhh Ohh !", "You don't have enough Coins.");
+    NotificationSystem::ShowToast("On top", NotificationType::Warning, NotificationPosition::Top);
+    // The index in drawing order of the first item drawn from `source`; -1 when not drawn.
+    auto drawnAt = [](const engine::Component* source) {
+        std::vector<engine::ui::DrawItem> items;
+        engine::ui::collectDrawItems(items);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].source == source) return int(i);
+        return -1;
+    };
+    for (const char* moment : {"before", "after"}) {
+        SCOPED_TRACE(moment);
+        if (std::string(moment) == "after") engine.scenes().loadScene("Next");
+        engine.runFor(0.5);
+        auto* dialogMessage = engine::ui::find("NativeOverlay/Alert/Panel/Message");
+        ASSERT_NE(dialogMessage, nullptr);
+        const int dialog = drawnAt(dialogMessage->getComponent<engine::ui::Text>());
+        const int toastText = drawnAt(toast().notificationText.get());
+        ASSERT_GE(dialog, 0);
+        EXPECT_GT(toastText, dialog) << "drawn later, so over the dialog";
+        EXPECT_GT(drawnAt(toast().notificationPanel.get()), dialog);
+    }
 }
 
 } // namespace
