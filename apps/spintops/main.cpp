@@ -284,6 +284,7 @@ int main(int argc, char** argv) {
         applyCommonOptions(simOpts);
         sim.seed = simOpts.seed ? *simOpts.seed : engine::Random::seedFromClock();
         sim.player = pilot == "wander" ? content::PilotMode::Wander : content::PilotMode::Idle;
+        sim.ads = !simOpts.adProfile.empty();
         const int rc = content::runSimulation(sim, std::cout);
         if (!scratch.empty()) {
             std::error_code ec;

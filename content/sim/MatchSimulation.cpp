@@ -18,6 +18,7 @@
 #include "content/sim/WorkerRuns.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "match/arena/EnvironmentManager.h"
@@ -25,6 +26,7 @@
 #include "match/flow/CharacterManager.h"
 #include "match/flow/GameplayManager.h"
 #include "match/hazard/ExplosionManager.h"
+#include "mediation/core/Adwick.h"
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/save/PFM_SaveSystem.h"
@@ -113,7 +115,16 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     Engine engine;
     backend::NullBackend presenter(engine);
     shell::StartupSequence startup;
-    startGame(engine, startup, shell::Scenes::GamePlay);
+    // With ads each level is a launch of the game: consent (answered by the
+    // platform), then the mediation kit on the stand-ins' profile.
+    StartOptions launch;
+    if (options.ads) {
+        launch.consent = sdk::consent::ConsentProfile{};
+        launch.mediation = true;
+        // The kit's process-wide state (a pause of background ads, its counts) as a fresh launch has it.
+        ProcessState::reset("mediation");
+    }
+    startGame(engine, startup, shell::Scenes::GamePlay, launch);
     engine.step();
     const double start = Time::time();
     watch.start = start;
@@ -138,6 +149,10 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
         options.maxSeconds);
 
     r.duration = Time::time() - start;
+    if (options.ads) {
+        const mediation::AdCounts& ads = mediation::Adwick::Counts();
+        r.ads = {ads.appOpenShown, ads.interstitialShown, ads.rewardedShown, ads.rewardedCompleted};
+    }
     // The level's score counts the player's credited kills; the player's own
     // component is gone two seconds after its elimination.
     r.playerKills = shell::GameManager::Instance()->Score;

@@ -24,6 +24,10 @@ struct SimulationOptions {
     double tracePoses = 0; // seconds between pose samples in the trace; 0: none
     bool json = false;
     int jobs = 1;          // worker processes; each plays every jobs-th match on its own save
+    // Each level launches the mediation kit on the stand-ins (consent answered
+    // by the platform), so its summary counts the ads it showed; off, the
+    // levels play without ads and every count is 0.
+    bool ads = false;
 };
 
 // One level with its own seed; `trace` (may be null) receives the match's events as JSON lines.

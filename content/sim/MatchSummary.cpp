@@ -45,6 +45,8 @@ std::string summaryLine(const MatchResult& r) {
         s << "no save file";
     }
     if (!r.saveError.empty()) s << " (NOT SAVED: " << r.saveError << ")";
+    s << "; ads " << r.ads.appOpenShown << " app-open, " << r.ads.interstitialShown << " interstitial, "
+      << r.ads.rewardedShown << " rewarded";
     return s.str();
 }
 
@@ -75,6 +77,11 @@ std::string summaryJson(const MatchResult& r) {
     }
     auto& blasts = j["blasts"] = nlohmann::ordered_json::array();
     for (double t : r.blasts) blasts.push_back(std::round(t * 1000) / 1000);
+    auto& ads = j["ads"];
+    ads["app_open_shown"] = r.ads.appOpenShown;
+    ads["interstitial_shown"] = r.ads.interstitialShown;
+    ads["rewarded_shown"] = r.ads.rewardedShown;
+    ads["rewarded_completed"] = r.ads.rewardedCompleted;
     return j.dump();
 }
 
@@ -82,11 +89,16 @@ std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoin
     const int n = int(results.size());
     int timeouts = 0;
     double kills = 0;
+    AdLoad ads;
     std::vector<double> durations, matchDurations;
     std::vector<int> wins(std::size_t(std::max(spawnPoints, 1)), 0);
     for (const auto& r : results) {
         timeouts += r.result == "timeout";
         kills += r.playerKills;
+        ads.appOpenShown += r.ads.appOpenShown;
+        ads.interstitialShown += r.ads.interstitialShown;
+        ads.rewardedShown += r.ads.rewardedShown;
+        ads.rewardedCompleted += r.ads.rewardedCompleted;
         durations.push_back(r.duration);
         matchDurations.push_back(r.matchDuration);
         if (r.winnerSpawn >= 0 && r.winnerSpawn < int(wins.size())) ++wins[std::size_t(r.winnerSpawn)];
@@ -105,13 +117,22 @@ std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoin
         j["median_match_duration"] = std::round(matchMedian * 1000) / 1000;
         j["mean_player_kills"] = n ? std::round(kills / n * 1000) / 1000 : 0.0;
         j["win_rate_by_spawn"] = rates;
+        auto& load = j["ads"];
+        load["app_open_shown"] = ads.appOpenShown;
+        load["interstitial_shown"] = ads.interstitialShown;
+        load["rewarded_shown"] = ads.rewardedShown;
+        load["rewarded_completed"] = ads.rewardedCompleted;
+        load["full_screen_per_level"] =
+            n ? std::round(double(ads.appOpenShown + ads.interstitialShown + ads.rewardedShown) / n * 1000) / 1000
+              : 0.0;
         return j.dump();
     }
     std::ostringstream s;
     s << "aggregate: " << n << " matches, " << timeouts << " timeouts, median duration " << fixed(median)
       << " s (matches " << fixed(matchMedian) << " s), mean player kills " << fixed(n ? kills / n : 0) << ", win rate by spawn [";
     for (std::size_t i = 0; i < rates.size(); ++i) s << (i ? " " : "") << fixed(rates[i]);
-    s << "]";
+    s << "]; ads: " << ads.appOpenShown << " app-open, " << ads.interstitialShown << " interstitial, "
+      << ads.rewardedShown << " rewarded (" << ads.rewardedCompleted << " completed)";
     return s.str();
 }
 
@@ -142,6 +163,12 @@ std::optional<MatchResult> summaryFromJson(const std::string& line) {
         for (const auto& e : j.at("eliminations"))
             r.eliminations.push_back({e.at("t").get<double>(), e.at("killed").get<std::string>(), e.at("attacker").get<std::string>()});
         for (const auto& t : j.at("blasts")) r.blasts.push_back(t.get<double>());
+        if (const auto ads = j.find("ads"); ads != j.end()) {
+            r.ads.appOpenShown = ads->value("app_open_shown", 0);
+            r.ads.interstitialShown = ads->value("interstitial_shown", 0);
+            r.ads.rewardedShown = ads->value("rewarded_shown", 0);
+            r.ads.rewardedCompleted = ads->value("rewarded_completed", 0);
+        }
         return r;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;

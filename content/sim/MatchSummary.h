@@ -15,6 +15,14 @@ struct Elimination {
     std::string attacker;
 };
 
+// The full-screen ads the mediation kit put on screen during one level.
+struct AdLoad {
+    int appOpenShown = 0;
+    int interstitialShown = 0;
+    int rewardedShown = 0;
+    int rewardedCompleted = 0; // videos that paid their reward
+};
+
 struct MatchResult {
     int match = 0;
     std::uint64_t seed = 0;
@@ -34,6 +42,7 @@ struct MatchResult {
     std::string saveError;    // why a save of the level failed; empty when every one was stored
     std::vector<Elimination> eliminations;
     std::vector<double> blasts; // game times of the hazard's blasts
+    AdLoad ads;
 };
 
 std::string summaryLine(const MatchResult& r);

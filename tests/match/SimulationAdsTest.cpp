@@ -1,0 +1,70 @@
+// `spintops simulate --json --ad-profile P`: every level launches the
+// mediation kit, and its summary counts the ads it put on screen.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "content/sim/MatchSimulation.h"
+#include "match/SimulationFixture.h"
+#include "sdk/sim/AdProfile.h"
+#include "sdk/sim/SimSystem.h"
+
+namespace {
+
+using SimulationAdsTest = matchtest::SimulationFixture;
+
+std::vector<nlohmann::json> simulate(bool ads, int matches) {
+    content::SimulationOptions options;
+    options.matches = matches;
+    options.seed = 7;
+    options.json = true;
+    options.ads = ads;
+    std::ostringstream out;
+    EXPECT_EQ(content::runSimulation(options, out), 0);
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+TEST_F(SimulationAdsTest, EachLevelCountsItsLaunchAppOpenAndItsLevelEndInterstitial) {
+    sdk::sim::SimSystem::setDefaultProfile(*sdk::sim::loadAdProfile("fill"));
+    const std::vector<nlohmann::json> lines = simulate(true, 2);
+    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lines[std::size_t(i)].dump());
+        const nlohmann::json& ads = lines[std::size_t(i)].at("ads");
+        EXPECT_EQ(ads.at("app_open_shown"), 1);
+        EXPECT_EQ(ads.at("interstitial_shown"), 1);
+        // Nobody pressed for a video.
+        EXPECT_EQ(ads.at("rewarded_shown"), 0);
+        EXPECT_EQ(ads.at("rewarded_completed"), 0);
+    }
+    const nlohmann::json& total = lines.back().at("ads");
+    EXPECT_EQ(total.at("app_open_shown"), 2);
+    EXPECT_EQ(total.at("interstitial_shown"), 2);
+    EXPECT_DOUBLE_EQ(total.at("full_screen_per_level").get<double>(), 2.0);
+}
+
+TEST_F(SimulationAdsTest, WithoutTheKitEveryCountIsZeroAndTheSummaryReadsBack) {
+    const std::vector<nlohmann::json> lines = simulate(false, 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].at("ads").at("app_open_shown"), 0);
+    EXPECT_EQ(lines[0].at("ads").at("interstitial_shown"), 0);
+
+    // Workers hand their levels over as JSON: the counts survive the trip.
+    nlohmann::json level = lines[0];
+    level["ads"]["interstitial_shown"] = 3;
+    level["ads"]["rewarded_completed"] = 2;
+    const std::optional<content::MatchResult> back = content::summaryFromJson(level.dump());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ads.interstitialShown, 3);
+    EXPECT_EQ(back->ads.rewardedCompleted, 2);
+    EXPECT_EQ(nlohmann::json::parse(content::summaryJson(*back)), level);
+}
+
+} // namespace
