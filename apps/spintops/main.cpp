@@ -21,6 +21,7 @@
 #include "content/dev/AdPreview.h"
 #include "content/script/MenuScript.h"
 #include "content/sim/MatchSimulation.h"
+#include "mediation/core/Adwick.h"
 #include "project-service/ServiceCommands.h"
 #include "sdk/native/NativeServices.h"
 #include "shell/settings/PFMSettings.h"
@@ -144,6 +145,13 @@ int runHeadless(double seconds, const content::StartOptions& start, bool autopil
     engine.step();
     if (!content::addPlayerStandIns(autopilot, script)) return 1;
     engine.runFor(seconds);
+    const mediation::AdCounts& ads = mediation::Adwick::Counts();
+    std::string pending = "no mediation";
+    if (const mediation::Adwick* facade = mediation::Adwick::Instance())
+        pending = std::to_string(facade->Retries().pending()) + " ad retries pending";
+    engine::Log::info("Ads shown: " + std::to_string(ads.appOpenShown) + " app-open, " +
+                      std::to_string(ads.interstitialShown) + " interstitial, " + std::to_string(ads.rewardedShown) +
+                      " rewarded (" + std::to_string(ads.rewardedCompleted) + " paid); " + pending);
     engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
                       std::to_string(engine.timeState().unscaledTime) + " s of game time)");
     return content::MenuScript::AnyFailed() ? 1 : 0;

@@ -12,12 +12,17 @@
 #include "match/SimulationFixture.h"
 #include "sdk/sim/AdProfile.h"
 #include "sdk/sim/SimSystem.h"
+#include "shared/ServiceSettings.h"
 
 namespace {
 
 using SimulationAdsTest = matchtest::SimulationFixture;
 
 std::vector<nlohmann::json> simulate(bool ads, int matches) {
+    // Nothing answers, at once: no name lookup of the real service's host.
+    shared::ServiceSettings services;
+    services.CoreUrl = services.ApiUrl = services.AnalyticsUrl = "http://127.0.0.1:9";
+    shared::ServiceSettings::Override(services);
     content::SimulationOptions options;
     options.matches = matches;
     options.seed = 7;

@@ -146,7 +146,7 @@ void Adwick::ShowAppOpen(int i, bool checkAds) {
     }
     const Networks network = entryAt(i);
     if (network == Networks::MEDIATION) {
-        info(net(network) + " App Open Support not available!");
+        info(net(network) + " App Open Ad Support not available!");
         ShowAppOpen(i + 1, checkAds);
     } else if (network != Networks::ADMOB) {
         warning("Invalid network value (" + net(network) + ") for App Open ad.");
