@@ -337,6 +337,51 @@ TEST_F(DesktopInputTest, StartPausesOncePerPressAndMenuKeysComeThrough) {
     EXPECT_EQ(fullscreenToggles, 0);
 }
 
+// A flick of the left stick moves the menu highlight like an arrow key: one
+// press per flick, held while the stick stays out, released when it comes back
+// (past a dead band, so a stick resting near the edge does not chatter).
+TEST_F(DesktopInputTest, AStickFlickIsOneArrowPressPerFlick) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.name = "Test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    frame(); // the source opens the new controller
+    auto tilt = [&](int axis, Sint16 value) {
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, axis, value), 0) << SDL_GetError();
+        frame();
+    };
+    int rightPresses = 0;
+    const struct {
+        Sint16 x;
+        bool down;
+    } steps[] = {{32767, true}, {30000, true}, {20000, true}, {0, false}, {26000, true}, {-32767, false}};
+    for (const auto& s : steps) {
+        tilt(SDL_CONTROLLER_AXIS_LEFTX, s.x);
+        EXPECT_EQ(engine::Input::keyDown(Key::Right), s.down) << s.x;
+        if (engine::Input::keyPressed(Key::Right)) ++rightPresses;
+    }
+    EXPECT_EQ(rightPresses, 2) << "one press per flick";
+    EXPECT_TRUE(engine::Input::keyDown(Key::Left)) << "the last flick went left";
+    tilt(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    EXPECT_FALSE(engine::Input::keyDown(Key::Left));
+    // Up is the stick pushed away (SDL's y grows downwards).
+    tilt(SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    EXPECT_TRUE(engine::Input::keyPressed(Key::Up));
+    tilt(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+    frame();
+}
+
 TEST_F(DesktopInputTest, F11AndAltEnterToggleFullscreenOncePerPress) {
     tapKey(SDL_SCANCODE_F11);
     frame();
