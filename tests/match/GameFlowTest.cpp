@@ -8,6 +8,8 @@
 #include "content/script/MenuScript.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiPaths.h"
 #include "match/characters/CharacterBase.h"
 #include "sdk/native/NativeServices.h"
@@ -123,6 +125,50 @@ TEST_F(GameFlowTest, TheKeyboardAloneReachesAndLeavesEveryScreen) {
     EXPECT_FALSE(ui::isVisible("MainMenu/Canvas/ExitScreen"));
     EXPECT_FALSE(ui::isVisible("Gameplay/LevelUi/PauseDialogue")) << "Escape did not resume";
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
+// Escape (gamepad B) is "back" wherever the player is: the settings are put
+// back as stored, the share sheet is cancelled, the player selection returns
+// to the menu, and on the menu it asks to quit.
+TEST_F(GameFlowTest, EscapeIsBackOnEveryScreenAndDialogue) {
+    auto escape = [this] {
+        Input::get().setKey(Key::Escape, true);
+        engine.step();
+        Input::get().setKey(Key::Escape, false);
+        engine.step();
+    };
+    startAtSplash();
+    ASSERT_TRUE(shownWithin("MainMenu/Canvas", 8));
+    ASSERT_TRUE(pressWhenShown("MainMenu/Canvas/SettingsButton"));
+    auto* music = ui::find("MainMenu/Canvas/SettingsScreen/Panel/MusicSlider")->getComponent<ui::Slider>();
+    ASSERT_NE(music, nullptr);
+    music->setValue(0.2f);
+    escape();
+    EXPECT_FALSE(ui::isVisible("MainMenu/Canvas/SettingsScreen"));
+    EXPECT_FLOAT_EQ(music->value(), 1.0f) << "back kept an unsaved volume";
+    EXPECT_FLOAT_EQ(shell::SaveData::Instance->MusicVolume, 1.0f);
+
+    auto& native = sdk::native::NativeServices::get();
+    ASSERT_TRUE(pressWhenShown("MainMenu/Canvas/ShareButton"));
+    engine.step();
+    ASSERT_TRUE(native.IsSharing());
+    escape();
+    engine.runFrames(2);
+    EXPECT_FALSE(native.IsSharing());
+    EXPECT_EQ(native.CurrentAlert(), nullptr) << "a cancelled share was thanked for";
+
+    ASSERT_TRUE(pressWhenShown("MainMenu/Canvas/TopsButton"));
+    ASSERT_TRUE(shownWithin("PlayerSelection/Canvas", 3));
+    engine.runFor(1.2); // the fade
+    escape();
+    ASSERT_TRUE(shownWithin("MainMenu/Canvas", 3));
+    engine.runFor(1.2);
+    EXPECT_FALSE(ui::isVisible("PlayerSelection/Canvas"));
+    escape();
+    EXPECT_TRUE(ui::isVisible("MainMenu/Canvas/ExitScreen"));
+    escape();
+    EXPECT_FALSE(ui::isVisible("MainMenu/Canvas/ExitScreen"));
+    EXPECT_FALSE(engine.quitRequested());
 }
 
 TEST_F(GameFlowTest, AScriptStepThatCannotBeDoneFailsTheRun) {
