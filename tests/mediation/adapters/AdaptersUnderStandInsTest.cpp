@@ -4,6 +4,7 @@
 #include "mediation/adapters/AW_AdMob.h"
 #include "mediation/adapters/AW_IronSource.h"
 #include "mediation/adapters/AdapterFixture.h"
+#include "sdk/ironsource/IronSourceSim.h"
 #include "sdk/sim/AdProfile.h"
 
 namespace mediation {
@@ -93,6 +94,36 @@ TEST_F(AdaptersUnderStandInsTest, NoSubscriberIsLeftOnEitherSdkOnceBothAdaptersA
     engine::destroy(iron);
     run(30); // what was on screen closes; nothing of the adapters hears it
     EXPECT_EQ(sim().recorder().totalLiveSubscribers(), 0);
+}
+
+// On an Apple device the AdMob SDK pauses the app while its full-screen ad is
+// up (the adapter asks it to); the IronSource adapter hands that pause on.
+TEST_F(AdaptersUnderStandInsTest, OnAppleTheAppPausesUnderAFullScreenAdAndIronSourceHearsIt) {
+    for (bool apple : {false, true}) {
+        SCOPED_TRACE(apple);
+        sim().setAppleDevice(apple);
+        sim().recorder().clear();
+        admob = holder->addComponent<AW_AdMob>();
+        iron = holder->addComponent<AW_IronSource>();
+        admob->Initialize();
+        iron->Initialize("1f3c5a7e9abc");
+        run(1);
+        admob->RequestInterstitial();
+        run(2);
+        ASSERT_TRUE(admob->IsInterstitialAvailable());
+        admob->ShowInterstitial();
+        run(0.5);
+        EXPECT_EQ(engine.applicationPaused(), apple);
+        EXPECT_EQ(sim().recorder().count("ironsource", "onApplicationPause"), apple ? 1 : 0);
+        run(8); // the viewer closes it
+        EXPECT_FALSE(admob->IsInterstitialAdShowing());
+        EXPECT_FALSE(engine.applicationPaused());
+        if (apple) EXPECT_EQ(sim().recorder().last("ironsource", "onApplicationPause").args, "false");
+        engine::destroyImmediate(admob);
+        engine::destroyImmediate(iron);
+        sdk::ironsource::IronSourceSim::get().initCalls = 0;
+    }
+    sim().setAppleDevice(false);
 }
 
 // A whole run in an engine of its own; the recorder's trace.
