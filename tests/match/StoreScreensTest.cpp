@@ -4,6 +4,7 @@
 #include "match/MatchFixture.h"
 
 #include "content/Startup.h"
+#include "content/components/BackKey.h"
 #include "content/scenes/StoreView.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiPaths.h"
@@ -57,11 +58,15 @@ TEST_F(StoreScreensTest, OverAPausedLevelTheStoreLeavesItPaused) {
     ASSERT_TRUE(pressWhenShown("Gameplay/LevelUi/PauseDialogue/Panel/StoreButton"));
     engine.step();
     EXPECT_TRUE(ui::isVisible("Store/StorePanel"));
-    ASSERT_TRUE(pressWhenShown("Store/StorePanel/Panel/CloseButton"));
+    // Back (Escape, a gamepad's B) closes the store first, then resumes the level.
+    content::goBack();
+    engine.step();
+    EXPECT_FALSE(ui::isVisible("Store/StorePanel"));
     EXPECT_FLOAT_EQ(Time::timeScale(), paused);
     EXPECT_TRUE(ui::isVisible("Gameplay/LevelUi/PauseDialogue"));
-    ASSERT_TRUE(pressWhenShown("Gameplay/LevelUi/PauseDialogue/Panel/ResumeButton"));
+    content::goBack();
     EXPECT_FLOAT_EQ(Time::timeScale(), shell::PFMSettings::GetDefaultTimeScale());
+    EXPECT_FALSE(ui::isVisible("Gameplay/LevelUi/PauseDialogue"));
 }
 
 } // namespace

@@ -80,8 +80,9 @@ void PFM_StoreManager::OpenStore(bool StopTime) {
 void PFM_StoreManager::CloseStore() {
     UpdateCurrency();
     if (engine::SceneObject* panel = StorePanel.get()) panel->setActive(false);
-    // Back to what it was when the store opened: a store over a paused level leaves it paused.
-    engine::Time::setTimeScale(timeScaleAtOpen.value_or(PFMSettings::GetDefaultTimeScale()));
+    // Back to what it was when the store opened: a store over a paused level
+    // leaves it paused. Closed without having been opened, it leaves time alone.
+    if (timeScaleAtOpen) engine::Time::setTimeScale(*timeScaleAtOpen);
     timeScaleAtOpen.reset();
     playSound(SoundType::ButtonPressed);
 }

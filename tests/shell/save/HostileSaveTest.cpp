@@ -78,6 +78,7 @@ TEST_F(HostileSaveTest, FieldsThatCannotBeReadKeepTheirValuesAndTheFileIsKept) {
         {R"({"Level":0})", {"Level: 0 is below 1"}, 4, 50, 6},
         {R"({"Level":-2147483648,"Coins":-1,"HighScore":-5})",
          {"Level: -2147483648 is below 1", "Coins: -1 is below 0", "HighScore: -5 is below 0"}, 4, 50, 6},
+        {R"({"Coins":70,"OtherCurrency":-3})", {"OtherCurrency: -3 is below 0"}, 4, 70, 6},
         {R"({"Level":2147483648,"Coins":1e10})",
          {"Level: expects an integer in range, got number", "Coins: expects an integer in range, got number"}, 4, 50, 6},
         {R"({"MusicVolume":"loud","PlayersData":{"0":true}})",

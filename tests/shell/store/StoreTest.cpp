@@ -210,6 +210,10 @@ TEST_F(StoreTest, ClosingPutsBackTheTimeScaleItFound) {
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.before);
         EXPECT_FALSE(store->IsOpen());
     }
+    // Closed without being open (a stray binding): a paused game stays paused.
+    engine::Time::setTimeScale(pause);
+    store->CloseStore();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), pause);
     // Opened twice: the second open does not take the pause scale as the one to go back to.
     engine::Time::setTimeScale(1);
     store->OpenStore(true);
