@@ -14,8 +14,10 @@ namespace shell {
 class NotificationSystem {
 public:
     static constexpr const char* kToastTemplate = "Prefabs/NotificationToast";
-    // Above the native dialogs (1000) and the faders (900).
-    static constexpr int kToastSortOrder = 2000;
+    // Above everything else on screen: the faders (900), the native dialogs
+    // (1000), the ad overlays (up to 3000) and the consent form (4000). It
+    // never takes the pointer, so nothing under it loses a press.
+    static constexpr int kToastSortOrder = 5000;
 
     static void ShowToast(const std::string& message, NotificationType type, NotificationPosition position);
 

@@ -14,7 +14,10 @@
 #include "engine/ui/OpacityGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "sdk/consent/ConsentForm.h"
+#include "sdk/native/NativeOverlay.h"
 #include "sdk/native/NativeServices.h"
+#include "sdk/sim/overlay/FullScreenOverlay.h"
 #include "shell/notifications/NotificationSystem.h"
 #include "shell/notifications/PFM_NotificationToast.h"
 #include "support/ProcessStateGuard.h"
@@ -82,7 +85,9 @@ TEST_F(NotificationToastTest, DrawsAboveEveryScreenAndSurvivesSceneLoads) {
     NotificationSystem::ShowToast("hello", NotificationType::Info, NotificationPosition::Bottom);
     auto* canvas = toast().getComponent<engine::ui::Canvas>();
     ASSERT_NE(canvas, nullptr);
-    EXPECT_GT(canvas->sortOrder(), 1000) << "above the native dialogs";
+    EXPECT_GT(canvas->sortOrder(), sdk::native::kOverlaySortOrder) << "above the native dialogs";
+    EXPECT_GT(canvas->sortOrder(), sdk::consent::ConsentForm::kSortOrder) << "above the consent form";
+    EXPECT_GT(canvas->sortOrder(), sdk::sim::FullScreenOverlay::kSortOrder) << "above a full-screen ad";
     EXPECT_FALSE(toast().notificationPanel->raycastTarget()) << "it never takes the pointer";
     engine.scenes().loadScene("Next");
     engine.runFor(0.5);
