@@ -107,8 +107,9 @@ void FullScreenOverlay::build() {
 
     if (m_spec.kind != FullScreenKind::Rewarded) return;
 
-    // The progress ring: a radial fill on a disc, with a smaller disc on top.
-    SceneObject* ringObject = element(root, "Progress", vec2(0.5f, 0), vec2(-300, 70), vec2(56, 56));
+    // The progress ring: a radial fill on a disc, with a smaller disc on top,
+    // just left of the status line so that it reads as that countdown.
+    SceneObject* ringObject = element(root, "Progress", vec2(0.5f, 0), vec2(-205, 70), vec2(56, 56));
     m_ring = ringObject->addComponent<ui::Image>(kBadge);
     m_ring->setSprite("circle");
     m_ring->setType(ui::ImageType::Filled);
