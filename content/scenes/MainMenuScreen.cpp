@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "sdk/native/NativeServices.h"
 #include "shell/audio/PFM_GameSettings.h"
 #include "shell/menus/PFM_MainMenu.h"
 
@@ -105,7 +106,16 @@ SceneObject* buildMainMenuScreen() {
     ui::Button* more = menuButton(canvas, "MoreGamesButton", vec2(270, -190), small, "MORE GAMES");
     more->bind(menu, &PFM_MainMenu::OpenMoreGames);
     ui::Button* reset = menuButton(canvas, "ResetButton", vec2(110, 50), vec2(170, 56), "RESET", pal::strip, 24, vec2(0, 0));
-    reset->bind(menu, &PFM_MainMenu::ResetGame);
+    // A reset cannot be undone: the player confirms it first ("Cancel" last, so Escape says no).
+    reset->onClick.add([ref = WeakRef<PFM_MainMenu>(menu)] {
+        sdk::native::NativeServices::get().ShowAlert(
+            {"Reset Progress?",
+             "Your coins, your level and the tops you unlocked will be lost.",
+             {{"Reset", [ref] {
+                   if (PFM_MainMenu* m = ref.get()) m->ResetGame();
+               }},
+              {"Cancel", nullptr}}});
+    });
     menuButton(canvas, "PrivacyButton", vec2(300, 50), vec2(170, 56), "PRIVACY", pal::strip, 24, vec2(0, 0))
         ->bind(menu, &PFM_MainMenu::PrivacyDialogue);
     menuButton(canvas, "ExitButton", vec2(-110, 50), vec2(170, 56), "EXIT", pal::strip, 24, vec2(1, 0))

@@ -171,6 +171,27 @@ TEST_F(GameFlowTest, EscapeIsBackOnEveryScreenAndDialogue) {
     EXPECT_FALSE(engine.quitRequested());
 }
 
+// The menu's reset wipes the progress only once the player confirms it.
+TEST_F(GameFlowTest, ResetAsksFirstAndKeepsTheProgressOnCancel) {
+    shell::SaveData::Instance = std::make_shared<shell::SaveData>();
+    shell::SaveData::Instance->Coins = 500;
+    shell::SaveData::Instance->Level = 6;
+    startAtSplash();
+    ASSERT_TRUE(shownWithin("MainMenu/Canvas", 8));
+    ASSERT_TRUE(pressWhenShown("MainMenu/Canvas/ResetButton"));
+    EXPECT_EQ(shell::SaveData::Instance->Coins, 500) << "reset without asking";
+    EXPECT_EQ(ui::readText("NativeOverlay/Alert/Panel/Title"), "Reset Progress?");
+    ASSERT_TRUE(pressWhenShown("NativeOverlay/Alert/Panel/Cancel"));
+    EXPECT_EQ(shell::SaveData::Instance->Coins, 500);
+    EXPECT_EQ(ui::readText("MainMenu/Canvas/CoinBadge/CoinsAmount"), "500");
+
+    ASSERT_TRUE(pressWhenShown("MainMenu/Canvas/ResetButton"));
+    ASSERT_TRUE(pressWhenShown("NativeOverlay/Alert/Panel/Reset"));
+    EXPECT_EQ(shell::SaveData::Instance->Coins, 100);
+    EXPECT_EQ(shell::SaveData::Instance->Level, 1);
+    EXPECT_EQ(ui::readText("MainMenu/Canvas/CoinBadge/CoinsAmount"), "100");
+}
+
 TEST_F(GameFlowTest, AScriptStepThatCannotBeDoneFailsTheRun) {
     LogCapture log;
     startAtSplash();
