@@ -5,6 +5,7 @@
 #include "engine/core/Objects.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
+#include "mediation/settings/AWSettings.h"
 #include "sdk/admob/BannerView.h"
 #include "sdk/admob/FullScreenAd.h"
 #include "sdk/admob/MobileAds.h"
@@ -67,7 +68,8 @@ void AdPreview::start() {
             size.customWidth = 400;
             sdk::ironsource::IronSource::loadBanner(size, sdk::ironsource::BannerPosition::Bottom);
         }, this);
-        sdk::ironsource::IronSource::init("5e1d7a3c");
+        // The settings' test key, as the facade uses in test mode.
+        sdk::ironsource::IronSource::init(mediation::AWSettings::GetTestMediationKey());
         return;
     }
     MobileAds::setEventsOnMainThread(true);
