@@ -27,6 +27,7 @@ namespace {
 
 std::mutex g_hookMutex;
 std::shared_ptr<const Files::CrashHook> g_crashHook;
+std::shared_ptr<const Files::FolderSyncHook> g_syncHook;
 
 bool crashAt(WriteStep step) {
     std::shared_ptr<const Files::CrashHook> hook;
@@ -113,6 +114,11 @@ FileRead refused(FileRead::Status status, std::string reason) {
 void Files::setCrashHook(CrashHook hook) {
     std::lock_guard lock(g_hookMutex);
     g_crashHook = hook ? std::make_shared<const CrashHook>(std::move(hook)) : nullptr;
+}
+
+void Files::setFolderSyncHook(FolderSyncHook hook) {
+    std::lock_guard lock(g_hookMutex);
+    g_syncHook = hook ? std::make_shared<const FolderSyncHook>(std::move(hook)) : nullptr;
 }
 
 bool Files::exists(const fs::path& path) {
@@ -231,6 +237,12 @@ bool Files::syncFolder(const fs::path& folder) {
         Log::warning("Files: cannot flush the folder '" + folder.string() + "': " + reason(errno));
         return false;
     }
+    std::shared_ptr<const FolderSyncHook> hook;
+    {
+        std::lock_guard lock(g_hookMutex);
+        hook = g_syncHook;
+    }
+    if (hook) (*hook)(folder);
     return true;
 }
 

@@ -83,6 +83,10 @@ public:
     // false). Pass an empty function to remove it.
     using CrashHook = std::function<bool(WriteStep)>;
     static void setCrashHook(CrashHook hook);
+    // Test hook: told of every folder flushed, once the flush succeeded, so a
+    // test can see that a change to a folder is made durable. Empty removes it.
+    using FolderSyncHook = std::function<void(const std::filesystem::path& folder)>;
+    static void setFolderSyncHook(FolderSyncHook hook);
 };
 
 } // namespace engine

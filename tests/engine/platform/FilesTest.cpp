@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include <sys/resource.h>
@@ -215,6 +218,56 @@ TEST(FilesRemoveMove, RemoveAndMoveReportFailures) {
     EXPECT_FALSE(Files::remove(dir / "folder"));
     EXPECT_TRUE(Folders::exists(dir / "folder"));
     EXPECT_EQ(log.count(LogSeverity::Error), 2);
+}
+
+// Records the folders flushed while it lives.
+struct FolderSyncs {
+    std::vector<fs::path> folders;
+    FolderSyncs() { Files::setFolderSyncHook([this](const fs::path& f) { folders.push_back(f); }); }
+    ~FolderSyncs() { Files::setFolderSyncHook({}); }
+};
+
+// A power cut must not bring back a file that was removed, moved aside or
+// migrated, nor lose a new file or folder: each change to a folder's entries
+// is flushed into that folder (both folders for a move between two).
+TEST(FilesDurability, EveryChangeToAFolderIsFlushedIntoIt) {
+    TempFolder dir;
+    ASSERT_TRUE(Folders::create(dir / "other"));
+    struct Case {
+        const char* what;
+        std::function<bool()> change;
+        std::vector<fs::path> flushed;
+    };
+    const Case cases[] = {
+        {"a new file", [&] { return Files::writeAllText(dir / "new", "x"); }, {dir.path()}},
+        {"a replaced file", [&] { return Files::writeAllText(dir / "new", "y"); }, {dir.path()}},
+        {"a move within the folder", [&] { return Files::move(dir / "new", dir / "moved"); }, {dir.path()}},
+        {"a move to another folder", [&] { return Files::move(dir / "moved", dir / "other" / "moved"); },
+         {dir.path(), dir / "other"}},
+        {"a removal", [&] { return Files::remove(dir / "other" / "moved"); }, {dir / "other"}},
+        {"a damaged file kept aside",
+         [&] {
+             std::ofstream(dir / "damaged") << "d";
+             return Files::keepAside(dir / "damaged", ".corrupt").has_value();
+         },
+         {dir.path()}},
+        {"new folders", [&] { return Folders::create(dir / "a" / "b"); }, {dir.path(), dir / "a"}},
+        {"swept leftovers",
+         [&] {
+             std::ofstream(dir / ".target.tmp-2147483646-0-0") << "x";
+             return Files::sweepTemporaryFiles(dir / "target") == 1;
+         },
+         {dir.path()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderSyncs syncs;
+        ASSERT_TRUE(c.change());
+        for (const fs::path& folder : c.flushed) {
+            EXPECT_NE(std::find(syncs.folders.begin(), syncs.folders.end(), folder), syncs.folders.end())
+                << folder << " not flushed";
+        }
+    }
 }
 
 TEST(FoldersOps, CreateListAndDeleteRecursive) {
