@@ -12,6 +12,8 @@
 #include "content/scenes/GamePlayScene.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/ScriptedTransport.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -76,6 +78,12 @@ LiveMatch::LiveMatch(int tops, std::uint64_t seed) {
     m_backend = std::make_unique<backend::NullBackend>(*m_engine);
     const bool real = tops == kRealMatchTops;
     if (!real) m_engine->scenes().registerScene(kStressScene, [tops](Scene& s) { buildStressGamePlayScene(s, tops); });
+    // No network: the project record's fetch is refused at once, as with the
+    // service down, so no frame waits on a name lookup (a virtual clock lets
+    // the transport wait for the network while a transfer runs).
+    HttpClient::get().useTransport(std::make_unique<ScriptedTransport>());
+    // Straight into a level, as a reload does (the game scene otherwise opens on its menus).
+    shell::GameManager::Instance()->ReloadGame = true;
     content::startGame(*m_engine, m_startup, real ? shell::sceneName(shell::Scenes::GamePlay) : kStressScene);
     m_engine->step();
     createObject("Autopilot")->addComponent<content::Autopilot>();
