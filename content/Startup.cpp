@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "mediation/consent/ConsentStep.h"
 #include "mediation/core/Adwick.h"
+#include "mediation/demo/DemoScene.h"
 #include "mediation/settings/AWSettingsLink.h"
 #include "mediation/veltoads/VeltoAdsLink.h"
 #include "sdk/consent/ChoiceCmp.h"
@@ -30,14 +31,16 @@ void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene(sceneName(Scenes::SplashScreen), buildSplashScene);
     scenes.registerScene(sceneName(Scenes::GamePlay), buildGamePlayScene);
     scenes.registerScene(kHarnessScene, buildHarnessScene);
+    scenes.registerScene(mediation::kDemoSceneName, mediation::BuildDemoScene);
 }
 
 std::optional<std::string> developerScene(const std::string& option) {
     if (option == "harness") return std::string(kHarnessScene);
+    if (option == "demo") return std::string(mediation::kDemoSceneName);
     return std::nullopt;
 }
 
-std::vector<std::string> developerSceneOptions() { return {"harness"}; }
+std::vector<std::string> developerSceneOptions() { return {"harness", "demo"}; }
 
 bool addPlayerStandIns(bool autopilot, const std::string& script) {
     if (autopilot) {
@@ -56,7 +59,7 @@ void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& optio
             mediation::BeginConsentStep([step](mediation::ConsentStepState) { step.complete(); });
         });
     }
-    startup.plug(shell::StartupStep::ProjectRecord, shell::ProjectRecordStep());
+    if (options.projectRecord) startup.plug(shell::StartupStep::ProjectRecord, shell::ProjectRecordStep());
     if (options.mediation) {
         startup.plug(shell::StartupStep::MediationStart, [](const shell::StartupStepControl& step) {
             // In place before the bootstrap's first fetch ends, which hands it the record's ad data.
@@ -79,7 +82,13 @@ void startGame(engine::Engine& engine, shell::StartupSequence& startup, Scenes f
 }
 
 void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen,
-               const StartOptions& options) {
+               const StartOptions& given) {
+    StartOptions options = given;
+    if (firstScreen == mediation::kDemoSceneName) {
+        // The demo screen fetches the record and starts the facade itself.
+        options.mediation = false;
+        options.projectRecord = false;
+    }
     // The two kits see each other's settings only through these links, so
     // they are in place before the kit settings are read.
     mediation::RegisterAWSettingsLink();
@@ -91,5 +100,6 @@ void startGame(engine::Engine& engine, shell::StartupSequence& startup, const st
     startup.setFirstScreen(firstScreen);
     startup.run();
 }
+
 
 } // namespace content

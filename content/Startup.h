@@ -35,6 +35,8 @@ struct StartOptions {
     bool mediation = false;
     // How the platform answers the reminder's notification permission request.
     sdk::native::PermissionAnswer notificationPermission = sdk::native::PermissionAnswer::Grant;
+    // The shell's bootstrap fetches the project record.
+    bool projectRecord = true;
 };
 
 // Developer scenes a launch may open on instead of the splash screen, by
@@ -54,9 +56,12 @@ void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& optio
 // opens on a level (the splash and the menus are skipped).
 void startGame(engine::Engine& engine, shell::StartupSequence& startup,
                shell::Scenes firstScreen = shell::Scenes::SplashScreen, const StartOptions& options = {});
-// The same, opening on a scene the caller has registered itself.
+// The same, opening on a scene the caller has registered itself. The
+// mediation kit's demo screen ("Demo") fetches the record and starts the
+// facade itself, so the game's own record fetch and mediation start are left out.
 void startGame(engine::Engine& engine, shell::StartupSequence& startup, const std::string& firstScreen,
                const StartOptions& options = {});
+
 
 // What stands in for the player, kept across scene loads: the autopilot
 // steering the player's top, and a script of menu presses

@@ -1,0 +1,42 @@
+#include "mediation/demo/ProjectDataLog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+
+#include "shared/SecretText.h"
+
+namespace mediation::demo {
+namespace {
+
+bool isSecretName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* word : {"key", "secret", "signature", "token", "password"})
+        if (name.find(word) != std::string::npos) return true;
+    return name == "admobappid" || name == "facebookappid";
+}
+
+void mask(nlohmann::ordered_json& node) {
+    if (node.is_object()) {
+        for (auto& [name, value] : node.items()) {
+            if (value.is_string() && isSecretName(name))
+                value = shared::MaskSecret(value.get<std::string>());
+            else
+                mask(value);
+        }
+    } else if (node.is_array()) {
+        for (auto& value : node) mask(value);
+    }
+}
+
+} // namespace
+
+std::string MaskedProjectData(std::string_view body) {
+    nlohmann::ordered_json record = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (record.is_discarded()) return "(" + std::to_string(body.size()) + " bytes that are no JSON)";
+    mask(record);
+    return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+} // namespace mediation::demo
