@@ -12,9 +12,11 @@
 #include "mediation/consent/ConsentStep.h"
 #include "mediation/core/Adwick.h"
 #include "mediation/demo/DemoScene.h"
+#include "mediation/settings/AWSettings.h"
 #include "mediation/settings/AWSettingsLink.h"
 #include "mediation/veltoads/VeltoAdsLink.h"
 #include "sdk/consent/ChoiceCmp.h"
+#include "sdk/sim/SimSystem.h"
 #include "sdk/native/LocalNotifications.h"
 #include "shell/bootstrap/ProjectRecordStep.h"
 #include "shell/core/GameManager.h"
@@ -62,6 +64,8 @@ void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& optio
     if (options.projectRecord) startup.plug(shell::StartupStep::ProjectRecord, shell::ProjectRecordStep());
     if (options.mediation) {
         startup.plug(shell::StartupStep::MediationStart, [](const shell::StartupStepControl& step) {
+            // The stand-ins pause the app around full-screen ads as AdMob does on Apple devices.
+            sdk::sim::SimSystem::get().setAppleDevice(mediation::AWSettings::GetPlatform() == shared::Platforms::Apple);
             // In place before the bootstrap's first fetch ends, which hands it the record's ad data.
             engine::WeakRef<mediation::Adwick> facade(mediation::Adwick::Create());
             step.proceed();

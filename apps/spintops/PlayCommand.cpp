@@ -29,7 +29,8 @@ bool bootGame(engine::Engine& engine, const backend::desktop::DesktopOptions& op
 
 int runPlay(const PlayOptions& options) {
     startOptions.consent = options.consent;
-    startOptions.mediation = true;
+    // A preview shows its one ad alone: the facade's own ads would cover it.
+    startOptions.mediation = options.adPreview.empty();
     startOptions.notificationPermission = options.notificationPermission;
     backend::desktop::DesktopOptions desktop;
     desktop.frames = options.frames;

@@ -307,9 +307,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string consentError;
-        // Nobody at the keys with the autopilot or a script: the platform answers.
-        play.consent = spintops::consentProfile(playConsent, play.autopilot || !play.script.empty() ? "accept" : "player",
-                                                consentError);
+        // Nobody at the keys with the autopilot or a script, and a preview wants its ad
+        // uncovered: the platform answers.
+        const bool platformAnswers = play.autopilot || !play.script.empty() || !play.adPreview.empty();
+        play.consent = spintops::consentProfile(playConsent, platformAnswers ? "accept" : "player", consentError);
         if (!play.consent) {
             std::cerr << "spintops play: " << consentError << "\n";
             return 2;

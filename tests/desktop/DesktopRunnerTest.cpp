@@ -22,6 +22,15 @@ using namespace backend::desktop;
 
 namespace {
 
+// Quits the engine after a number of frames.
+class QuitAfterFrames final : public engine::Component {
+public:
+    int frames = 1;
+    void update() override {
+        if (--frames == 0) engine::Engine::get().quit();
+    }
+};
+
 DesktopOptions gameOptions(int frames, const std::string& shot) {
     DesktopOptions o;
     o.frames = frames;
@@ -59,6 +68,23 @@ TEST_F(DesktopRunnerTest, ScreenshotModeWritesTheLastFrameAndLeavesPreferencesAl
     EXPECT_EQ(h, WindowSettings::kDefaultHeight);
     engine::Preferences::reload();
     EXPECT_FALSE(engine::Preferences::hasKey(kWindowWidthKey)) << "a capture must not change the remembered window";
+}
+
+TEST_F(DesktopRunnerTest, AGameThatQuitsBeforeItsLastFrameIsCapturedAsItQuit) {
+    const std::string shot = (dir / "quit.png").string();
+    DesktopOptions o = gameOptions(100000, shot);
+    auto boot = o.boot;
+    o.boot = [boot](engine::Engine& e, const DesktopOptions& opts) {
+        if (!boot(e, opts)) return false;
+        // As a script's "quit": long before the frame count.
+        engine::createObject("Quitter")->addComponent<QuitAfterFrames>()->frames = 30;
+        return true;
+    };
+    const int status = runDesktop(o);
+    if (status == 2) GTEST_SKIP() << "no display or OpenGL 3.3 context here";
+    ASSERT_EQ(status, 0);
+    int w = 0, h = 0, channels = 0;
+    EXPECT_TRUE(stbi_info(shot.c_str(), &w, &h, &channels)) << "no picture of the frame it quit at";
 }
 
 TEST_F(DesktopRunnerTest, RefusedArgumentsAndFailedBootsExitWithOne) {

@@ -97,11 +97,19 @@ int runDesktop(const DesktopOptions& options) {
         return 1;
     }
 
+    bool captured = false;
     for (int frame = 0; !engine.quitRequested(); ++frame) {
         const bool last = options.frames > 0 && frame + 1 >= options.frames;
         if (last && screenshot) platform->requestCapture();
         engine.step();
+        captured = last;
         if (last) break;
+    }
+    // A game that quits before its last frame (a script's "quit") is captured
+    // as it was then: one more frame is drawn for the picture.
+    if (screenshot && !captured) {
+        platform->requestCapture();
+        engine.step();
     }
 
     Log::info(platform->frameTimes().summary("Frame time (game logic + render submission)"));
