@@ -55,6 +55,10 @@ function(spintops_test_suite name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # Line tables are enough for the suites' own code (backtraces and sanitizer
+  # reports keep file and line; the code under test keeps its full debug
+  # info), and they take a quarter off the suites' compile time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   set(props ENVIRONMENT "SPINTOPS_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/resources")
   if(T_ENVIRONMENT_SET)
     # A property of its own: list values do not survive test discovery.
