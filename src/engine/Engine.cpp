@@ -94,7 +94,11 @@ void Engine::step() {
     m_routines.resumeEndOfFrame();
     endOfFrame();
 
-    m_clock->endFrame(m_time.targetFrameRate);
+    m_clock->endFrame(m_time.targetFrameRate, [this](std::chrono::steady_clock::time_point until) {
+        bool worked = false;
+        for (std::size_t i = 0; i < m_systems.size(); ++i) worked = m_systems[i]->idle(until) || worked;
+        return worked;
+    });
 }
 
 void Engine::fixedSteps() {

@@ -12,6 +12,7 @@
 //  9. deferred destroys, then scene changes
 // Only one engine runs at a time; Engine::get() is the running one.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ public:
     virtual void physicsStep(float /*dt*/) {}
     virtual void animate() {}
     virtual void render() {}
+    // The frame limiter's wait, before `until`: true when the system did
+    // something with it (a transfer moved on), false when it has nothing to do.
+    virtual bool idle(std::chrono::steady_clock::time_point /*until*/) { return false; }
 };
 
 class Engine {

@@ -167,6 +167,19 @@ void CurlTransport::poll() {
     }
 }
 
+bool CurlTransport::idle(std::chrono::steady_clock::time_point until) {
+    if (m_easies.empty() || !m_multi) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    auto* multi = static_cast<CURLM*>(m_multi);
+    // Wakes as soon as a socket has data, so the wait becomes transfer time.
+    curl_multi_poll(multi, nullptr, 0, int(left.count()), nullptr);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    drainFinished();
+    return true;
+}
+
 void CurlTransport::drainFinished() {
     auto* multi = static_cast<CURLM*>(m_multi);
     int left = 0;

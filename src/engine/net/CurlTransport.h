@@ -18,6 +18,7 @@ public:
     void start(TransferId id, const WireRequest& request, TransferSink& sink) override;
     void cancel(TransferId id) override;
     void poll() override;
+    bool idle(std::chrono::steady_clock::time_point until) override;
 
     // Lets each poll wait up to this long for the network while transfers
     // run (0: never wait). Under a virtual clock nothing else takes real

@@ -54,6 +54,14 @@ bool DownloadFile::write(std::string_view bytes, std::string& error) {
             return false;
         }
         bytes.remove_prefix(std::size_t(n));
+        m_written += std::uint64_t(n);
+    }
+    // Starts writing back what has arrived, without waiting for it, so the
+    // flush at commit finds little left to do and does not stall a frame.
+    constexpr std::uint64_t kFlushStep = 1u << 20;
+    if (m_written - m_flushStarted >= kFlushStep) {
+        ::sync_file_range(m_fd, off64_t(m_flushStarted), off64_t(m_written - m_flushStarted), SYNC_FILE_RANGE_WRITE);
+        m_flushStarted = m_written;
     }
     return true;
 }

@@ -34,6 +34,8 @@ private:
     std::filesystem::path m_temp;
     int m_fd;
     bool m_done = false;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_flushStarted = 0; // bytes whose write-back has been started
 };
 
 } // namespace engine

@@ -272,6 +272,16 @@ void HttpClient::poll() {
     for (auto& t : ready) deliver(*t);
 }
 
+bool HttpClient::idle(std::chrono::steady_clock::time_point until) {
+    if (m_transfers.empty() || !m_transport) return false;
+    try {
+        return m_transport->idle(until);
+    } catch (const std::exception& e) {
+        Log::error(std::string("HTTP: the transport failed while waiting: ") + e.what());
+        return false;
+    }
+}
+
 void HttpClient::deliver(Transfer& t) {
     if (t.abandoned()) return; // its partial file goes with it
     t.settle();

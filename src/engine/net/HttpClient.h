@@ -50,6 +50,7 @@ public:
     void cancelAll();
 
     void poll() override;
+    bool idle(std::chrono::steady_clock::time_point until) override;
 
 private:
     class Transfer;

@@ -5,6 +5,7 @@
 // CurlTransport talks to real servers; ScriptedTransport answers from a
 // script so that any layer's tests can play a service.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ public:
     // Ends the transfer without further sink calls.
     virtual void cancel(TransferId id) = 0;
     virtual void poll() = 0;
+    // Moves transfers on while the frame limiter waits, returning by `until`;
+    // false when there is nothing in flight. Finished transfers are reported
+    // into their sinks here as in poll().
+    virtual bool idle(std::chrono::steady_clock::time_point /*until*/) { return false; }
 };
 
 } // namespace engine

@@ -14,10 +14,12 @@ double RealClock::beginFrame() {
     return dt;
 }
 
-void RealClock::endFrame(int targetFrameRate) {
+void RealClock::endFrame(int targetFrameRate, const IdleWork& idle) {
     if (targetFrameRate <= 0) return;
     auto frame = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
     auto wake = m_frameStart + frame;
+    while (idle && SteadyClock::now() < wake && idle(wake)) {
+    }
     if (wake > SteadyClock::now()) std::this_thread::sleep_until(wake);
 }
 

@@ -4,6 +4,7 @@
 // reproducible; the desktop uses real time with a frame limiter.
 
 #include <chrono>
+#include <functional>
 
 namespace engine {
 
@@ -12,8 +13,13 @@ public:
     virtual ~Clock() = default;
     // Seconds of unscaled time since the previous frame began.
     virtual double beginFrame() = 0;
-    // Called after a frame's work; a real clock sleeps to honour the frame rate.
-    virtual void endFrame(int /*targetFrameRate*/) {}
+    // Work that may fill the wait before the next frame: called with the
+    // moment to return by; true when it did something (it is called again),
+    // false when there is nothing to wait for (the clock then sleeps).
+    using IdleWork = std::function<bool(std::chrono::steady_clock::time_point until)>;
+    // Called after a frame's work; a real clock waits to honour the frame rate,
+    // handing the wait to `idle` while it has work.
+    virtual void endFrame(int /*targetFrameRate*/, const IdleWork& /*idle*/ = {}) {}
     // Seconds since the clock was created, right now.
     virtual double now() const = 0;
     virtual bool isVirtual() const = 0;
@@ -40,7 +46,7 @@ class RealClock final : public Clock {
 public:
     RealClock();
     double beginFrame() override;
-    void endFrame(int targetFrameRate) override;
+    void endFrame(int targetFrameRate, const IdleWork& idle = {}) override;
     double now() const override;
     bool isVirtual() const override { return false; }
 
