@@ -18,6 +18,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backend/desktop/DesktopRunner.h"
 #include "engine/Engine.h"
@@ -46,8 +48,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Owns the downloads and the timed quit.
-class Driver final : public engine::Component {};
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Owns the downloads and the timed quit, and times whole frames (logic,
+// render, swap and the limiter's wait) from one update to the next.
+class Driver final : public engine::Component {
+public:
+    std::vector<double> frames; // milliseconds, after the first second
+    void update() override {
+        const double t = now();
+        if (m_last > 0 && t - m_start > 1.0) frames.push_back((t - m_last) * 1000);
+        if (m_start == 0) m_start = t;
+        m_last = t;
+    }
+
+private:
+    double m_start = 0, m_last = 0;
+};
 
 struct Options {
     double seconds = 60;
@@ -61,9 +80,6 @@ long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Seconds `curl` takes to fetch the address into `file`; negative when it fails.
 double timeCurl(const std::string& url, const fs::path& file) {
@@ -116,6 +132,7 @@ int main(int argc, char** argv) {
     const fs::path scratch = fs::temp_directory_path() / ("spotlight-load-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
 
+    std::vector<double> frameTimes;
     int downloads = 0;
     double downloadSeconds = 0;
     std::uint64_t downloaded = 0;
@@ -139,13 +156,20 @@ int main(int argc, char** argv) {
         auto next = std::make_shared<std::function<void()>>();
         *next = [&, next, canvas] {
             const double start = now();
-            engine::HttpClient::get().send(engine::HttpRequest::get(url).saveTo(scratch / "big.mp4", bytes).setTimeouts(10, 3600),
+            // A new name each time: replacing a large file would make its removal part of the frame.
+            const fs::path target = scratch / ("big-" + std::to_string(downloads) + ".mp4");
+            engine::HttpClient::get().send(engine::HttpRequest::get(url).saveTo(target, bytes).setTimeouts(10, 3600),
                                            *canvas->getComponent<Driver>(),
                                            [&, next, start](const engine::HttpResponse& r) {
                                                if (!r.succeeded()) {
                                                    engine::Log::error("spotlight-load: download failed: " + r.error);
                                                    return;
                                                }
+                                               // The previous copy goes off the game thread.
+                                               std::thread([file = r.file] {
+                                                   std::error_code ec;
+                                                   fs::remove(file, ec);
+                                               }).detach();
                                                ++downloads;
                                                downloadSeconds += now() - start;
                                                downloaded += r.bytesReceived;
@@ -153,13 +177,22 @@ int main(int argc, char** argv) {
                                            });
         };
         (*next)();
-        driver->invoke([] { engine::AppInfo::quit(); }, float(o.seconds));
+        driver->invoke([&frameTimes, driver] {
+            frameTimes = driver->frames;
+            engine::AppInfo::quit();
+        }, float(o.seconds));
         return true;
     };
     const int status = backend::desktop::runDesktop(desktop);
 
+    std::sort(frameTimes.begin(), frameTimes.end());
+    const auto over = std::count_if(frameTimes.begin(), frameTimes.end(), [](double ms) { return ms > 33; });
+    if (!frameTimes.empty())
+        std::printf("whole frames after the first second: %zu, median %.2f ms, p99 %.2f ms, max %.2f ms, over 33 ms: %ld\n",
+                    frameTimes.size(), frameTimes[frameTimes.size() / 2], frameTimes[frameTimes.size() * 99 / 100],
+                    frameTimes.back(), long(over));
     const double ours = downloads > 0 ? double(downloaded) / downloadSeconds / (1 << 20) : 0;
-    const double curlSeconds = timeCurl(url, scratch / "curl.mp4");
+    const double curlSeconds = timeCurl(url, scratch / "curl.mp4"); // at the same rate limit
     const double theirs = curlSeconds > 0 ? double(bytes) / curlSeconds / (1 << 20) : 0;
     std::printf("downloads: %d of %zu MB, engine %.1f MB/s, curl %.1f MB/s, ratio %.2f\n", downloads, o.megabytes, ours,
                 theirs, theirs > 0 ? ours / theirs : 0.0);
