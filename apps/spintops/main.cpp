@@ -16,6 +16,7 @@
 #include "OptionChecks.h"
 #include "PlayCommand.h"
 #include "ServiceCommand.h"
+#include "backend/desktop/platform/DisplayCheck.h"
 #include "backend/null/NullBackend.h"
 #include "content/Startup.h"
 #include "content/dev/AdPreview.h"
@@ -155,6 +156,14 @@ int runHeadless(double seconds, const content::StartOptions& start, bool autopil
     engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
                       std::to_string(engine.timeState().unscaledTime) + " s of game time)");
     return content::MenuScript::AnyFailed() ? 1 : 0;
+}
+
+// Said before anything starts (the embedded service, the data folder), so a
+// machine without a screen is told at once and left as it was.
+bool refuseWithoutDisplay() {
+    if (backend::desktop::displayEnvironmentPresent()) return false;
+    std::cerr << backend::desktop::noDisplayMessage("neither DISPLAY nor WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set");
+    return true;
 }
 
 } // namespace
@@ -315,6 +324,7 @@ int main(int argc, char** argv) {
             std::cerr << "spintops play: " << consentError << "\n";
             return 2;
         }
+        if (refuseWithoutDisplay()) return 2;
         applyCommonOptions(playOpts);
         play.scene = sceneName(playLaunch);
         play.notificationPermission = permissionAnswer(playLaunch);
@@ -333,6 +343,7 @@ int main(int argc, char** argv) {
             std::cerr << "spintops run: " << consentError << "\n";
             return 2;
         }
+        if (!headless && refuseWithoutDisplay()) return 2;
         applyCommonOptions(runOpts);
         std::unique_ptr<project_service::ProjectService> embedded;
         if (!spintops::connectProjectService(runService, embedded)) return 1;

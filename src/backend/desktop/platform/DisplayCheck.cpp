@@ -20,8 +20,8 @@ std::string noDisplayMessage(const std::string& detail) {
     std::string m = "spintops play needs a display to open its window";
     if (!detail.empty()) m += " (" + detail + ")";
     m += ".\n  Play without one:      spintops simulate\n"
-         "  Or under a virtual X: xvfb-run -a spintops play ...\n"
-         "  Or render offscreen:  SDL_VIDEODRIVER=offscreen spintops play --frames N --screenshot shot.png\n";
+         "  Or under a virtual X:  xvfb-run -a spintops play ...\n"
+         "  Or render offscreen:   SDL_VIDEODRIVER=offscreen spintops play --frames N --screenshot shot.png\n";
     return m;
 }
 
