@@ -11,11 +11,12 @@ constexpr engine::ui::Color kGold{1, 0.82f, 0.25f, 1};
 
 const std::vector<shell::VirtualItem>& storeItems() {
     using shell::CurrencyTypes;
+    // The card shows only the name and the price, so the name says what a pack holds.
     static const std::vector<shell::VirtualItem> items{
-        {"Gem", "One gem.", {"circle", kGem}, {CurrencyTypes::Coins, 20}, {CurrencyTypes::Other, 1}},
-        {"Gem Pouch", "A handful of gems.", {"circle", kRuby}, {CurrencyTypes::Coins, 90}, {CurrencyTypes::Other, 5}},
-        {"Gem Chest", "A chest of gems.", {"circle", kAmethyst}, {CurrencyTypes::Coins, 400}, {CurrencyTypes::Other, 25}},
-        {"Gem Vault", "More gems than you can spin.", {"circle", kGold}, {CurrencyTypes::Coins, 1500},
+        {"1 Gem", "One gem.", {"circle", kGem}, {CurrencyTypes::Coins, 20}, {CurrencyTypes::Other, 1}},
+        {"5 Gems", "A handful of gems.", {"circle", kRuby}, {CurrencyTypes::Coins, 90}, {CurrencyTypes::Other, 5}},
+        {"25 Gems", "A chest of gems.", {"circle", kAmethyst}, {CurrencyTypes::Coins, 400}, {CurrencyTypes::Other, 25}},
+        {"100 Gems", "More gems than you can spin.", {"circle", kGold}, {CurrencyTypes::Coins, 1500},
          {CurrencyTypes::Other, 100}},
     };
     return items;

@@ -42,7 +42,7 @@ MatchHud buildMatchHud(SceneObject* parent) {
     hud.killAnimator->findState("Pop")->addTransition("Rest").withExitTime(1);
 
     SceneObject* players = uiElement(hud.canvas, "PlayersPanel", vec2(0, 1), vec2(130, -50), vec2(220, 70));
-    uiText(players, "Label", vec2(0.5f, 1), vec2(0, -14), vec2(220, 28), 22, "PLAYERS LEFT");
+    uiText(players, "Label", vec2(0.5f, 1), vec2(0, -14), vec2(220, 28), 22, "RIVALS LEFT");
     hud.playersText = uiText(players, "PlayersText", vec2(0.5f, 0), vec2(0, 20), vec2(220, 40), 36, "0");
 
     hud.scorePanel = uiElement(hud.canvas, "ScorePanel", vec2(1, 1), vec2(-130, -50), vec2(220, 70));

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiNavigation.h"
 #include "engine/ui/UiPaths.h"
 #include "sdk/sim/Viewer.h"
 #include "sdk/sim/overlay/BannerOverlay.h"
@@ -169,6 +170,43 @@ TEST_F(OverlayTest, BannersSitAtTheirAnchorsInsideTheScreen) {
         b->remove();
         engine.step();
     }
+}
+
+// Arrow keys, Tab and Enter reach the game's own buttons and an ad's close
+// button, never the creative: a keyboard or gamepad player never clicks an ad
+// by accident.
+TEST_F(OverlayTest, KeyboardNavigationNeverReachesAnAdsCreative) {
+    gameButton();
+    BannerSpec look;
+    look.network = "IronSource";
+    look.kind = "Banner";
+    look.size = vec2(400, 50);
+    look.anchor = BannerAnchor::Bottom;
+    int bannerClicks = 0;
+    BannerOverlay::create(look, [&] { ++bannerClicks; })->setVisible(true);
+    engine.step();
+    ui::UiNavigation& nav = ui::UiNavigation::get();
+    for (vec2 d : {vec2(0, -1), vec2(0, -1), vec2(1, 0), vec2(-1, 0), vec2(0, 1)}) {
+        nav.move(d);
+        nav.submit();
+        nav.next();
+        nav.submit();
+    }
+    EXPECT_EQ(bannerClicks, 0);
+    EXPECT_GT(gamePresses, 0);
+
+    open(FullScreenKind::Interstitial);
+    run(5.5);
+    const std::string base = std::string(kRoot) + "AdMob Interstitial/";
+    ASSERT_TRUE(ui::isVisible(base + "Close"));
+    for (int i = 0; i < 4; ++i) {
+        nav.next();
+        ASSERT_NE(nav.focused(), nullptr);
+        EXPECT_EQ(nav.focused()->object().name(), "Close");
+    }
+    EXPECT_TRUE(nav.submit());
+    EXPECT_EQ(outcome.clicks, 0);
+    EXPECT_EQ(outcome.closes, 1);
 }
 
 } // namespace

@@ -35,7 +35,10 @@ BannerOverlay* BannerOverlay::create(const BannerSpec& look, std::function<void(
     const bool mrec = look.kind != "Banner";
     b->m_body = overlay::element(root, "Ad", at, vec2(0), look.size, at);
     b->m_body->addComponent<ui::Image>(mrec ? ui::Color{0.93f, 0.94f, 0.97f, 1} : ui::Color{0.96f, 0.96f, 0.98f, 1});
-    b->m_body->addComponent<ui::Button>()->bind(b, &BannerOverlay::Click);
+    // An ad is clicked on purpose only: the keyboard's highlight never lands on it.
+    ui::Button* body = b->m_body->addComponent<ui::Button>();
+    body->bind(b, &BannerOverlay::Click);
+    body->setNavigable(false);
     const ui::Color ink{0.12f, 0.14f, 0.22f, 1};
     overlay::label(b->m_body, "Label", vec2(0.5f), vec2(0, mrec ? 20 : 0), vec2(look.size.x - 70, look.size.y), mrec ? 24 : 18,
                    look.text, ink);

@@ -79,7 +79,10 @@ void FullScreenOverlay::build() {
 
     SceneObject* card = element(root, "Card", vec2(0.5f), vec2(0, appOpen ? 10 : 20), vec2(760, 420));
     card->addComponent<ui::Image>(cardColour(m_spec.kind))->setSprite("rounded");
-    card->addComponent<ui::Button>()->bind(this, &FullScreenOverlay::ClickCard);
+    // Clicked on purpose only: Enter goes to the close button, never to the advertiser.
+    ui::Button* cardButton = card->addComponent<ui::Button>();
+    cardButton->bind(this, &FullScreenOverlay::ClickCard);
+    cardButton->setNavigable(false);
     label(card, "Title", vec2(0.5f, 1), vec2(0, -60), vec2(720, 60), appOpen ? 46 : 34, title);
     if (appOpen) {
         label(card, "Body", vec2(0.5f), vec2(0, 20), vec2(700, 50), 24,
