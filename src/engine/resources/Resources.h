@@ -17,8 +17,8 @@ namespace engine {
 
 class Resources {
 public:
-    // Resource folder: $SPINTOPS_RESOURCE_DIR, else "resources" beside the
-    // executable or one level up, else the source tree's folder.
+    // Resource folder: $SPINTOPS_RESOURCE_DIR, else the first "resources"
+    // folder in the executable's folder or one above it, else the source tree's.
     static std::string root();
     static void setRoot(std::string folder);
 
