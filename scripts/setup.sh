@@ -13,6 +13,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth mesa-utils fonts-dejavu-core
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()
