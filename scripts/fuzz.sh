@@ -21,7 +21,7 @@ mkdir -p build/fuzz/artifacts
 failed=()
 for pair in project_record:ProjectRecord save_file:SaveFile exact_record:ExactRecord preferences:PreferencesFile \
     save_load:SaveLoad analytics_queue:AnalyticsQueue service_request:ServiceRequest \
-    notification_store:NotificationStore; do
+    notification_store:NotificationStore campaign_index:CampaignIndex; do
   corpus="${pair%%:*}"
   target="fuzz_${pair##*:}"
   mkdir -p "build/fuzz/corpus/$corpus"
