@@ -2,6 +2,7 @@
 // run it headless, simulate matches and look after the save file.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <stdlib.h>
 #include <iostream>
@@ -28,6 +29,7 @@
 #include "shell/settings/PFMSettings.h"
 #include "shell/tools/SaveTool.h"
 #include "engine/Engine.h"
+#include "engine/core/Objects.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
@@ -146,6 +148,16 @@ int runHeadless(double seconds, const content::StartOptions& start, bool autopil
     engine.step();
     if (!content::addPlayerStandIns(autopilot, script)) return 1;
     engine.runFor(seconds);
+    // The run's time ran out before its script was done: what was asked for did not happen.
+    bool scriptUnfinished = false;
+    for (const content::MenuScript* s : engine::findAll<content::MenuScript>()) {
+        if (s->finished() || s->failed()) continue;
+        char ran[32];
+        std::snprintf(ran, sizeof ran, "%g", seconds);
+        engine::Log::error(std::string("Script: the run ended after ") + ran +
+                           " s of game time before the script was done, at step \"" + s->currentStep() + "\"");
+        scriptUnfinished = true;
+    }
     const mediation::AdCounts& ads = mediation::Adwick::Counts();
     std::string pending = "no mediation";
     if (const mediation::Adwick* facade = mediation::Adwick::Instance())
@@ -155,7 +167,7 @@ int runHeadless(double seconds, const content::StartOptions& start, bool autopil
                       " rewarded (" + std::to_string(ads.rewardedCompleted) + " paid); " + pending);
     engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
                       std::to_string(engine.timeState().unscaledTime) + " s of game time)");
-    return content::MenuScript::AnyFailed() ? 1 : 0;
+    return content::MenuScript::AnyFailed() || scriptUnfinished ? 1 : 0;
 }
 
 // Said before anything starts (the embedded service, the data folder), so a

@@ -47,6 +47,8 @@ public:
 
     bool finished() const { return m_next >= steps.size() && !m_keyHeld; }
     bool failed() const { return m_failed; }
+    // The step under way, as written; empty once finished.
+    std::string currentStep() const { return m_next < steps.size() ? steps[m_next].text : std::string(); }
     // Some script of this process failed (its runner is gone with its engine).
     static bool AnyFailed() { return s_anyFailed; }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -35,7 +36,9 @@ bool openUrlWithSystem(const std::string& url) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        engine::Log::warning(std::string("Could not start xdg-open: ") + std::strerror(rc));
+        engine::Log::warning("Could not open " + url + " in the browser: " +
+                             (rc == ENOENT ? std::string("xdg-open is not installed (package xdg-utils)")
+                                           : "xdg-open did not start: " + std::string(std::strerror(rc))));
         return false;
     }
     // Reaped off the game thread: the browser may take its time.
