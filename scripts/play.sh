@@ -19,5 +19,6 @@ else
   echo "No display found: running the game headless instead."
   echo "(To see it without a screen: xvfb-run -a $bin play --frames 600 --autopilot --screenshot shot.png)"
 fi
-echo "Playing three matches on the virtual clock; each line is one match:"
-exec "$bin" simulate --matches 3 --player wander
+log=build/default/simulate.log
+echo "Playing three matches on the virtual clock; each line is one match (the game's log: $log):"
+exec "$bin" simulate --matches 3 --player wander 2>"$log"
