@@ -45,8 +45,13 @@ endfunction()
 function(spintops_test_suite name)
   # ENVIRONMENT_SET: one NAME=VALUE the suite's tests run with on top of the rest.
   # FIXTURES_REQUIRED: a ctest fixture every test of the suite needs set up first.
-  cmake_parse_arguments(T "" "ENVIRONMENT_SET;FIXTURES_REQUIRED" "DEPS" ${ARGN})
+  # SERVICES_ON_LOOPBACK: the service addresses default to a closed loopback
+  # port (tests/support/LoopbackServices.cpp), for suites that link the shared layer.
+  cmake_parse_arguments(T "SERVICES_ON_LOOPBACK" "ENVIRONMENT_SET;FIXTURES_REQUIRED" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(T_SERVICES_ON_LOOPBACK)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/LoopbackServices.cpp)
+  endif()
   if(NOT srcs)
     set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_no_tests_yet.cpp)
     file(CONFIGURE OUTPUT ${srcs} CONTENT "// ${name} has no test files yet.\n")

@@ -244,6 +244,8 @@ int main(int argc, char** argv) {
     simulate->add_option("--jobs", sim.jobs, "Worker processes, each a player with its own save")
         ->check(wholeNumberIn(1, 256));
     addCommonOptions(*simulate, simOpts);
+    spintops::ServiceChoice simService;
+    addServiceChoice(*simulate, simService);
 
     std::string saveDir;
     CLI::App* save = app.add_subcommand("save", "Look at or reset the stored progress");
@@ -314,7 +316,11 @@ int main(int argc, char** argv) {
         sim.seed = simOpts.seed ? *simOpts.seed : engine::Random::seedFromClock();
         sim.player = pilot == "wander" ? content::PilotMode::Wander : content::PilotMode::Idle;
         sim.ads = !simOpts.adProfile.empty();
-        const int rc = content::runSimulation(sim, std::cout);
+        // Each level's launch fetches the project record, as play and run do.
+        std::unique_ptr<project_service::ProjectService> embedded;
+        int rc = 1;
+        if (spintops::connectProjectService(simService, embedded)) rc = content::runSimulation(sim, std::cout);
+        embedded.reset();
         if (!scratch.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(scratch, ec);

@@ -11,8 +11,13 @@ const engine::ProcessState::Entry kResetsThis{"shared", [] { ServiceSettings::Re
 
 namespace {
 
-ServiceSettings& current() {
+ServiceSettings& defaults() {
     static ServiceSettings s;
+    return s;
+}
+
+ServiceSettings& current() {
+    static ServiceSettings s = defaults();
     return s;
 }
 
@@ -22,6 +27,13 @@ const ServiceSettings& ServiceSettings::Current() { return current(); }
 
 void ServiceSettings::Override(ServiceSettings settings) { current() = std::move(settings); }
 
-void ServiceSettings::Reset() { current() = ServiceSettings{}; }
+const ServiceSettings& ServiceSettings::Defaults() { return defaults(); }
+
+void ServiceSettings::SetDefaults(ServiceSettings settings) {
+    defaults() = std::move(settings);
+    current() = defaults();
+}
+
+void ServiceSettings::Reset() { current() = defaults(); }
 
 } // namespace shared

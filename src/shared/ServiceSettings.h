@@ -21,7 +21,12 @@ struct ServiceSettings {
 
     static const ServiceSettings& Current();
     static void Override(ServiceSettings settings);
-    // Back to the built-in defaults.
+    // What Reset() goes back to: the built-in addresses unless a program
+    // replaced them for its whole run (a test program keeps every fetch on a
+    // loopback port where nothing answers).
+    static const ServiceSettings& Defaults();
+    static void SetDefaults(ServiceSettings settings);
+    // Back to the defaults.
     static void Reset();
 };
 

@@ -186,7 +186,7 @@ TEST_F(SharedUtilsTest, BaseAddressesComeFromTheSettings) {
     EXPECT_EQ(SharedConstants::API_URL(), "https://accounts.test");
     EXPECT_EQ(SharedConstants::GET_SKADNETWORK_IDS(), "https://tools.test/SKAdNetworkIds.txt");
     ServiceSettings::Reset();
-    EXPECT_EQ(SharedConstants::CORE_URL(), ServiceSettings{}.CoreUrl);
+    EXPECT_EQ(SharedConstants::CORE_URL(), ServiceSettings::Defaults().CoreUrl);
 }
 
 // The sync record lives beside the resource folder, in ProjectSettings.

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "mediation/veltoads/AW_SpotlightAd.h"
+#include "shared/ServiceSettings.h"
 
 namespace veltotest {
 namespace {
@@ -21,18 +22,22 @@ std::string clip(const char* name) {
     return readFile(fs::path(engine::Resources::root()) / "ProjectService/videos" / name);
 }
 
+// On the test program's closed loopback port: a video the player streams
+// itself is refused at once, never looked up on the network.
+std::string cdn(const char* name) { return shared::ServiceSettings::Defaults().CoreUrl + "/v/" + name; }
+
 class SpotlightTest : public VeltoAdsTest {
 protected:
     SpotlightTest() {
-        files["http://cdn.test/v/marble-rush.mp4"] = clip("marble-rush.mp4");
-        files["http://cdn.test/v/paper-planes-duel.mp4"] = clip("paper-planes-duel.mp4");
-        files["http://cdn.test/v/jelly-stack.mp4"] = clip("jelly-stack.mp4");
+        files[cdn("marble-rush.mp4")] = clip("marble-rush.mp4");
+        files[cdn("paper-planes-duel.mp4")] = clip("paper-planes-duel.mp4");
+        files[cdn("jelly-stack.mp4")] = clip("jelly-stack.mp4");
         engine::AppInfo::clearOpenedURLs();
     }
     std::vector<CampaignData> three() {
-        return {campaign(1, "Marble Rush", "http://cdn.test/v/marble-rush.mp4"),
-                campaign(2, "Paper Planes Duel", "http://cdn.test/v/paper-planes-duel.mp4"),
-                campaign(3, "Jelly Stack", "http://cdn.test/v/jelly-stack.mp4")};
+        return {campaign(1, "Marble Rush", cdn("marble-rush.mp4")),
+                campaign(2, "Paper Planes Duel", cdn("paper-planes-duel.mp4")),
+                campaign(3, "Jelly Stack", cdn("jelly-stack.mp4"))};
     }
     mediation::AW_SpotlightAd* view() const { return velto->_SpotlightAd.get(); }
     std::string title() const { return view()->GameTitle->text(); }

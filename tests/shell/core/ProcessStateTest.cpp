@@ -37,7 +37,7 @@ protected:
     static bool sharedIsFresh() {
         return SharedUtils::ProjectID == -1 && SharedUtils::Signature.empty() && SharedUtils::EnableLogs &&
                SharedUtils::Platform == shared::Platforms::Google &&
-               shared::ServiceSettings::Current().CoreUrl == shared::ServiceSettings{}.CoreUrl &&
+               shared::ServiceSettings::Current().CoreUrl == shared::ServiceSettings::Defaults().CoreUrl &&
                shared::AdMediation::OnRewardedVideoCompleteEvent.empty();
     }
     static bool shellIsFresh() {
