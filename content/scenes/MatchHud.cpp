@@ -1,5 +1,6 @@
 #include "content/scenes/MatchHud.h"
 
+#include "content/components/ClearOfCoveredTop.h"
 #include "content/components/FadeWhenIdle.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Builders.h"
@@ -28,9 +29,12 @@ MatchHud buildMatchHud(SceneObject* parent) {
 
     hud.lobbyLog = uiText(hud.canvas, "LobbyLog", top, vec2(0, -150), vec2(900, 44), 30);
     hud.lobbyLog->object().addComponent<FadeWhenIdle>();
+    hud.lobbyLog->object().addComponent<ClearOfCoveredTop>();
 
     hud.killText = uiText(hud.canvas, "KillBanner", top, vec2(0, -60), vec2(1000, 56), 34);
     SceneObject* banner = &hud.killText->object();
+    // A banner ad at the top of the screen would hide who got whom.
+    banner->addComponent<ClearOfCoveredTop>();
     hud.killAnimator = banner->addComponent<Animator>();
     AnimationClip rest("Rest", 0.1f, true);
     rest.scaleKey("", 0, vec3(1));
@@ -42,10 +46,12 @@ MatchHud buildMatchHud(SceneObject* parent) {
     hud.killAnimator->findState("Pop")->addTransition("Rest").withExitTime(1);
 
     SceneObject* players = uiElement(hud.canvas, "PlayersPanel", vec2(0, 1), vec2(130, -50), vec2(220, 70));
+    players->addComponent<ClearOfCoveredTop>();
     uiText(players, "Label", vec2(0.5f, 1), vec2(0, -14), vec2(220, 28), 22, "RIVALS LEFT");
     hud.playersText = uiText(players, "PlayersText", vec2(0.5f, 0), vec2(0, 20), vec2(220, 40), 36, "0");
 
     hud.scorePanel = uiElement(hud.canvas, "ScorePanel", vec2(1, 1), vec2(-130, -50), vec2(220, 70));
+    hud.scorePanel->addComponent<ClearOfCoveredTop>();
     uiText(hud.scorePanel, "Label", vec2(0.5f, 1), vec2(0, -14), vec2(220, 28), 22, "KILLS");
     hud.scoreText = uiText(hud.scorePanel, "ScoreText", vec2(0.5f, 0), vec2(0, 20), vec2(220, 40), 36, "0");
     return hud;

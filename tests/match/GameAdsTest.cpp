@@ -10,6 +10,10 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/TempFolder.h"
+#include "engine/core/Objects.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiPaths.h"
 #include "match/characters/CharacterBase.h"
 #include "match/flow/CharacterManager.h"
@@ -17,6 +21,7 @@
 #include "mediation/settings/AWSettings.h"
 #include "sdk/sim/AdProfile.h"
 #include "sdk/sim/SimSystem.h"
+#include "sdk/sim/overlay/BannerOverlay.h"
 #include "shared/ServiceSettings.h"
 #include "shell/ads/AdsManager.h"
 #include "shell/core/GameManager.h"
@@ -196,6 +201,39 @@ TEST_F(MenuAdsTest, OnAnAppleBuildTheStandInsPauseTheAppAroundFullScreenAds) {
     launch(shell::Scenes::SplashScreen, RewardedWatch::WatchToEnd);
     ASSERT_TRUE(engine.runUntil([] { return Adwick::Instance() != nullptr; }, 30)); // the mediation step ran
     EXPECT_TRUE(sdk::sim::SimSystem::get().appleDevice());
+}
+
+} // namespace
+
+namespace {
+
+using LevelBannerTest = RealAdsGame;
+
+// The banner the stand-ins show during a level, and the match HUD's lines
+// under the same screen: no line with text on it is behind the banner.
+TEST_F(LevelBannerTest, TheHudsTextsStayClearOfTheBanner) {
+    launch(shell::Scenes::GamePlay, RewardedWatch::WatchToEnd);
+    ASSERT_TRUE(launchAdDoneAndVideoReady());
+    const auto banner = [] {
+        for (sdk::sim::BannerOverlay* b : engine::findAll<sdk::sim::BannerOverlay>())
+            if (b->visible() && b->look().kind == "Banner") return b;
+        return static_cast<sdk::sim::BannerOverlay*>(nullptr);
+    };
+    ASSERT_TRUE(engine.runUntil([&] { return banner() && !ui::readText("Gameplay/HUD/KillBanner").empty(); }, 120))
+        << "a banner up and an elimination on the HUD";
+    engine.runFor(0.5); // the kill line's pop is over
+    ASSERT_TRUE(banner());
+    const ui::Rect ad = banner()->screenRect();
+    ASSERT_GE(ad.max.y, engine::ui::Screen::size().y - 1) << "the settings put the banner at the top";
+    int lines = 0;
+    for (ui::Text* text : ui::find("Gameplay/HUD")->getComponentsInChildren<ui::Text>()) {
+        if (text->text().empty()) continue;
+        ++lines;
+        const ui::Rect r = text->object().getComponent<ui::RectTransform>()->screenRect();
+        EXPECT_FALSE(r.min.x < ad.max.x && ad.min.x < r.max.x && r.min.y < ad.max.y && ad.min.y < r.max.y)
+            << text->object().name() << " \"" << text->text() << "\" is behind the banner";
+    }
+    EXPECT_GE(lines, 3) << "the kill line, and the players left and kills panels";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "sdk/sim/SimSystem.h"
 #include "sdk/sim/overlay/OverlayWidgets.h"
@@ -55,9 +57,21 @@ BannerOverlay* BannerOverlay::create(const BannerSpec& look, std::function<void(
 
 void BannerOverlay::setVisible(bool visible) {
     if (object().activeSelf() != visible) object().setActive(visible);
+    if (visible) ui::Screen::setCovered(this, screenRect());
 }
 
 bool BannerOverlay::visible() const { return object().activeInHierarchy(); }
+
+ui::Rect BannerOverlay::screenRect() const {
+    const auto* rect = m_body ? m_body->getComponent<ui::RectTransform>() : nullptr;
+    return rect ? rect->screenRect() : ui::Rect{};
+}
+
+void BannerOverlay::lateUpdate() { ui::Screen::setCovered(this, screenRect()); }
+
+void BannerOverlay::onDisable() { ui::Screen::clearCovered(this); }
+
+void BannerOverlay::onDestroy() { ui::Screen::clearCovered(this); }
 
 void BannerOverlay::Click() {
     if (m_clicked) m_clicked();

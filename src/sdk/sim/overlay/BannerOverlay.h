@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/ui/Rect.h"
 
 namespace sdk::sim {
 
@@ -39,6 +40,14 @@ public:
     // Gone for good (the SDK destroyed its view).
     void remove();
     const BannerSpec& look() const { return m_spec; }
+    // Where it is on the screen, in screen pixels.
+    engine::ui::Rect screenRect() const;
+
+    // While shown, the screen knows the area as covered (engine::ui::Screen),
+    // as a native ad view over a game would take it away.
+    void lateUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
 
 private:
     BannerSpec m_spec;
