@@ -316,10 +316,11 @@ int main(int argc, char** argv) {
         sim.seed = simOpts.seed ? *simOpts.seed : engine::Random::seedFromClock();
         sim.player = pilot == "wander" ? content::PilotMode::Wander : content::PilotMode::Idle;
         sim.ads = !simOpts.adProfile.empty();
-        // Each level's launch fetches the project record, as play and run do.
+        // With ads each level's launch fetches the project record, from a
+        // service chosen as play and run choose it; without, nothing is fetched.
         std::unique_ptr<project_service::ProjectService> embedded;
         int rc = 1;
-        if (spintops::connectProjectService(simService, embedded)) rc = content::runSimulation(sim, std::cout);
+        if (!sim.ads || spintops::connectProjectService(simService, embedded)) rc = content::runSimulation(sim, std::cout);
         embedded.reset();
         if (!scratch.empty()) {
             std::error_code ec;

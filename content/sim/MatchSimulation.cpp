@@ -118,8 +118,8 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     // With ads each level is a launch of the game: consent (answered by the
     // platform), then the mediation kit on the stand-ins' profile.
     StartOptions launch;
-    // Without ads a level needs no project record, and a fetch from here would
-    // go to the shipped address, failing and logging every 20 s of each match.
+    // Without ads a level needs no project record; with them its ad data and
+    // the launch app-open follow the fetch, from the service the command chose.
     launch.projectRecord = options.ads;
     if (options.ads) {
         launch.consent = sdk::consent::ConsentProfile{};

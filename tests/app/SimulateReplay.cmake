@@ -1,7 +1,8 @@
 # `spintops simulate` replays exactly under a seed, with the mediation kit
-# (`--ad-profile`) and without, through one worker or several; every level's
-# project record comes from a loopback address (the embedded service, or
-# with --offline a loopback port where nothing answers), never the network.
+# (`--ad-profile`) and without, through one worker or several. With ads every
+# level's project record comes from a loopback address (the embedded service,
+# or with --offline a loopback port where nothing answers), never the
+# network; without, nothing is fetched.
 #   cmake -DSPINTOPS=<binary> -P SimulateReplay.cmake
 set(failures "")
 
@@ -14,7 +15,9 @@ function(simulate label out_var)
   endif()
   string(REGEX MATCHALL "fetching the project record from [^\n]+" fetches "${err}")
   list(LENGTH fetches count)
-  if(count LESS 3)
+  if(label MATCHES "^no-ads" AND count GREATER 0)
+    string(APPEND failures "  ${label}: ${count} record fetches logged, expected none without ads\n")
+  elseif(NOT label MATCHES "^no-ads" AND count LESS 3)
     string(APPEND failures "  ${label}: ${count} record fetches logged, expected one per level\n")
   endif()
   foreach(fetch IN LISTS fetches)
