@@ -291,8 +291,12 @@ int main(int argc, char** argv) {
     if (service->parsed()) {
         const std::filesystem::path dir =
             serviceDir.empty() ? project_service::defaultDataDir() : std::filesystem::path(serviceDir);
-        if (serviceReviews->parsed()) return project_service::printReviews(dir, std::cout);
-        if (serviceEvents->parsed()) return project_service::printEvents(dir, std::cout, eventCategory);
+        // A game's data folder keeps the embedded service's stores in project-service/: either folder will do.
+        std::filesystem::path stores = dir;
+        if (std::error_code ec; !serviceDir.empty() && std::filesystem::is_directory(dir / "project-service", ec))
+            stores = dir / "project-service";
+        if (serviceReviews->parsed()) return project_service::printReviews(stores, std::cout);
+        if (serviceEvents->parsed()) return project_service::printEvents(stores, std::cout, eventCategory);
         serviceOpts.dataDir = dir;
         serviceOpts.fault = *project_service::FaultProfile::parse(faultText);
         serviceOpts.logRequests = true;
