@@ -41,9 +41,8 @@ public:
 };
 
 ui::Button* harnessButton(SceneObject* parent, const char* name, float y, const char* label, ui::Color colour = pal::plain) {
-    ui::Button* b = ui::uiButton(parent, name, vec2(0, y), vec2(300, 60), label, {.color = colour, .fontSize = 26});
-    b->object().getComponent<ui::Image>()->setSprite("rounded");
-    return b;
+    return ui::uiButton(parent, name, vec2(0, y), vec2(300, 60), label,
+                        {.color = colour, .fontSize = 26, .sprite = "rounded"});
 }
 
 ui::Text* labelled(SceneObject* parent, const char* name, vec2 offset, const char* caption) {

@@ -21,13 +21,6 @@ namespace pal = engine::ui::palette;
 
 namespace {
 
-ui::Button* menuButton(SceneObject* parent, const char* name, vec2 offset, vec2 size, const char* label,
-                       ui::Color color = pal::plain, float fontSize = 30, vec2 anchor = ui::kCentre) {
-    ui::Button* b = ui::uiButton(parent, name, offset, size, label, {.color = color, .fontSize = fontSize, .anchor = anchor});
-    b->object().getComponent<ui::Image>()->setSprite("rounded");
-    return b;
-}
-
 // Over a busy menu a see-through panel shows the buttons behind it.
 void opaque(SceneObject* panel) {
     auto* image = panel->getComponent<ui::Image>();

@@ -36,6 +36,12 @@ ui::Text* coinBadge(SceneObject* canvas) {
     return amount;
 }
 
+ui::Button* menuButton(SceneObject* parent, const char* name, vec2 offset, vec2 size, const char* label,
+                       ui::Color color, float fontSize, vec2 anchor) {
+    return ui::uiButton(parent, name, offset, size, label,
+                        {.color = color, .fontSize = fontSize, .anchor = anchor, .sprite = "rounded"});
+}
+
 ui::Text* screenTitle(SceneObject* canvas, const char* title, float y, float size) {
     ui::Text* t = ui::uiText(canvas, "Title", vec2(0.5f, 1), vec2(0, y), vec2(1100, size * 1.4f), size, title);
     t->setColor(pal::gold);

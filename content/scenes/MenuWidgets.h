@@ -3,6 +3,7 @@
 // badge, a volume slider, a screen title.
 
 #include "engine/core/Objects.h"
+#include "engine/ui/Builders.h"
 
 namespace engine::ui {
 class Slider;
@@ -19,6 +20,10 @@ engine::SceneObject* menuBackdrop(engine::SceneObject* canvas, float bandHeight)
 // A gold coin and the balance beside it, at the top right; returns the balance text.
 engine::ui::Text* coinBadge(engine::SceneObject* canvas);
 engine::ui::Text* screenTitle(engine::SceneObject* canvas, const char* title, float y, float size);
+// A rounded menu button.
+engine::ui::Button* menuButton(engine::SceneObject* parent, const char* name, engine::vec2 offset, engine::vec2 size,
+                               const char* label, engine::ui::Color color = engine::ui::palette::plain,
+                               float fontSize = 30, engine::vec2 anchor = engine::ui::kCentre);
 // 0..1 from left to right, with a gold fill and a round handle.
 engine::ui::Slider* volumeSlider(engine::SceneObject* parent, const char* name, const char* label, engine::vec2 offset);
 

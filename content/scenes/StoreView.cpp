@@ -80,8 +80,7 @@ SceneObject* buildStore() {
     ui::uiText(d.panel, "Hint", ui::kCentre, vec2(0, -170), vec2(1000, 40), 26, "Trade your coins for gems.")
         ->setColor({0.75f, 0.8f, 0.95f, 0.9f});
     ui::Button* close =
-        ui::uiButton(d.panel, "CloseButton", vec2(0, -230), vec2(260, 68), "CLOSE", {.color = pal::go});
-    close->object().getComponent<ui::Image>()->setSprite("rounded");
+        ui::uiButton(d.panel, "CloseButton", vec2(0, -230), vec2(260, 68), "CLOSE", {.color = pal::go, .sprite = "rounded"});
 
     auto* store = root->addComponent<shell::PFM_StoreManager>();
     store->VirtualItems = storeItems();

@@ -42,7 +42,8 @@ SceneObject* uiCanvas(SceneObject* parent, const char* name, int sortOrder) {
 Button* uiButton(SceneObject* parent, const char* name, vec2 offset, vec2 size, const char* label,
                  const ButtonStyle& style) {
     SceneObject* o = uiElement(parent, name, style.anchor, offset, size);
-    o->addComponent<Image>(style.color);
+    auto* image = o->addComponent<Image>(style.color);
+    if (style.sprite) image->setSprite(style.sprite);
     auto* b = o->addComponent<Button>();
     if (label && *label) uiText(o, "Label", kCentre, vec2(0), size, style.fontSize, label);
     return b;

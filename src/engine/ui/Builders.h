@@ -39,6 +39,7 @@ struct ButtonStyle {
     Color color = palette::plain;
     float fontSize = 28;
     vec2 anchor = kCentre;
+    const char* sprite = nullptr; // e.g. "rounded"; none draws a plain rectangle
 };
 Button* uiButton(SceneObject* parent, const char* name, vec2 offset, vec2 size, const char* label,
                  const ButtonStyle& style = {});

@@ -63,9 +63,9 @@ void NativeOverlay::show(const std::string& name, const std::string& title, cons
         const float x = -span / 2 + buttonWidth / 2 + float(i) * (buttonWidth + gap);
         ui::ButtonStyle look;
         look.color = i == 0 ? ui::palette::go : ui::palette::plain;
+        look.sprite = "rounded";
         ui::Button* b = ui::uiButton(d.panel, buttons[i].label.c_str(), vec2(x, -120), vec2(buttonWidth, 64),
                                      buttons[i].label.c_str(), look);
-        b->object().getComponent<ui::Image>()->setSprite("rounded");
         b->onClick.add(std::move(buttons[i].onClick));
     }
     d.root->setActive(true);
