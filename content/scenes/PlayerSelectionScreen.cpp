@@ -98,7 +98,13 @@ SceneObject* buildPlayerSelectionScreen() {
 
     ui::Button* buy = menuButton(row, "PurchaseButton", vec2(0), vec2(280, 80), "", pal::go);
     ui::uiText(&buy->object(), "Label", ui::kCentre, vec2(-40, 0), vec2(120, 80), 34, "BUY");
-    ui::Text* price = ui::uiText(&buy->object(), "Price", ui::kCentre, vec2(60, 0), vec2(120, 80), 34, "0");
+    // Gold on the button's green is too faint to read: the price sits on a dark
+    // pill, as the store's prices do.
+    SceneObject* tag = ui::uiElement(&buy->object(), "PriceTag", ui::kCentre, vec2(60, 0), vec2(120, 52));
+    auto* pill = tag->addComponent<ui::Image>(pal::strip);
+    pill->setSprite("pill");
+    pill->setRaycastTarget(false);
+    ui::Text* price = ui::uiText(tag, "Price", ui::kCentre, vec2(0), vec2(120, 52), 32, "0");
     price->setColor(pal::gold);
     selection->PurchaseButton_Virtual = buy;
     selection->PurchaseAmount_Virtual = price;
