@@ -15,7 +15,8 @@ inline constexpr Color strip{0.05f, 0.06f, 0.1f, 0.9f};
 // Buttons: a plain choice, the way forward, one that plays a video.
 inline constexpr Color plain{0.3f, 0.35f, 0.48f, 1};
 inline constexpr Color go{0.2f, 0.66f, 0.34f, 1};
-inline constexpr Color video{0.93f, 0.6f, 0.12f, 1};
+// Deep enough for white labels to stand out (over 3:1; the lighter orange was about 2.3:1).
+inline constexpr Color video{0.82f, 0.47f, 0.06f, 1};
 // Texts: coins and wins, losses and warnings.
 inline constexpr Color gold{1, 0.82f, 0.25f, 1};
 inline constexpr Color danger{0.95f, 0.35f, 0.3f, 1};
