@@ -92,12 +92,21 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     // lies above the dialogues rather than inside one.
     ui::Button* offer = uiButton(canvas, "ReviveButton", vec2(0, -45), vec2(130, 130), "", {.color = pal::strip});
     offer->bind(revive, &ReviveOffer::Revive);
+    // A round countdown: the pie on a disc, a smaller disc over its middle for
+    // the label (a square pie read as a half-filled box).
+    if (auto* back = offer->object().getComponent<ui::Image>()) back->setSprite("circle");
     SceneObject* ring = ui::createUiObject("ReviveFill", &offer->object());
     ring->getComponent<ui::RectTransform>()->stretchToParent();
     auto* fill = ring->addComponent<ui::Image>(pal::video);
+    fill->setSprite("circle");
     fill->setType(ui::ImageType::Filled);
     fill->setFillMethod(ui::FillMethod::Radial360);
     fill->setRaycastTarget(false);
+    SceneObject* hole = ui::createUiObject("Hole", &offer->object());
+    hole->getComponent<ui::RectTransform>()->setSizeDelta(vec2(104));
+    auto* holeImage = hole->addComponent<ui::Image>(Color{0.08f, 0.09f, 0.14f, 1});
+    holeImage->setSprite("circle");
+    holeImage->setRaycastTarget(false);
     // The label after the ring, so it is drawn over it.
     uiText(&offer->object(), "Caption", kCentre, vec2(0), vec2(130, 130), 26, "REVIVE");
     offer->object().setActive(false);
