@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include "engine/platform/Log.h"
 
@@ -25,6 +27,31 @@ std::string trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return std::string(s);
+}
+
+// A download's socket holds this much while the game's frame keeps the
+// client from reading, so the sender does not stall until the next wait.
+constexpr int kDownloadReceiveBuffer = 4 << 20;
+
+// Setting SO_RCVBUF turns off the kernel's own tuning of the buffer, so it
+// is set only where the system allows the whole size; below that (or where
+// the limit cannot be read) the kernel's tuning does better.
+bool receiveBufferAllowed() {
+    static const bool allowed = [] {
+        std::ifstream in("/proc/sys/net/core/rmem_max");
+        long limit = 0;
+        return bool(in >> limit) && limit >= kDownloadReceiveBuffer;
+    }();
+    return allowed;
+}
+
+int onDownloadSocket(void*, curl_socket_t fd, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) {
+        const int size = kDownloadReceiveBuffer;
+        if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0)
+            Log::warning("HTTP: could not enlarge a download's receive buffer; it goes on with the default");
+    }
+    return CURL_SOCKOPT_OK;
 }
 
 long millis(double seconds) { return std::max(1L, long(seconds * 1000.0)); }
@@ -113,6 +140,7 @@ void CurlTransport::start(TransferId id, const WireRequest& r, TransferSink& sin
     curl_easy_setopt(h, CURLOPT_HEADERDATA, e.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Easy::onData);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, e.get());
+    if (r.toFile && receiveBufferAllowed()) curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &onDownloadSocket);
 
     if (r.method == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);

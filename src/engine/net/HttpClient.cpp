@@ -229,6 +229,7 @@ std::shared_ptr<HttpOperation> HttpClient::begin(HttpRequest request, Component*
     wire.connectTimeoutSeconds = request.connectTimeoutSeconds;
     wire.timeoutSeconds = request.timeoutSeconds;
     wire.caFile = request.caFile;
+    wire.toFile = t->toFile;
 
     Transfer& ref = *t;
     m_transfers.emplace(t->id, std::move(t));

@@ -28,6 +28,7 @@ struct WireRequest {
     double connectTimeoutSeconds = 0;
     double timeoutSeconds = 0;
     std::string caFile;
+    bool toFile = false; // a download: worth a larger socket buffer
 };
 
 struct TransportOutcome {
