@@ -323,8 +323,8 @@ int main(int argc, char** argv) {
         // With ads each level's launch fetches the project record, from a
         // service chosen as play and run choose it; without, nothing is fetched.
         std::unique_ptr<project_service::ProjectService> embedded;
-        int rc = 1;
-        if (!sim.ads || spintops::connectProjectService(simService, embedded)) rc = content::runSimulation(sim, std::cout);
+        if (sim.ads) sim.prepareProcess = [&] { return spintops::connectProjectService(simService, embedded); };
+        const int rc = content::runSimulation(sim, std::cout);
         embedded.reset();
         if (!scratch.empty()) {
             std::error_code ec;

@@ -207,6 +207,8 @@ int runSimulation(const SimulationOptions& options, std::ostream& out) {
     bool ok = true;
     if (options.jobs > 1) {
         ok = runInWorkers(options, out, results);
+    } else if (options.prepareProcess && !options.prepareProcess()) {
+        return 1;
     } else {
         std::ofstream traceFile;
         if (!options.traceFile.empty()) {

@@ -6,6 +6,7 @@
 // with several jobs, each worker process is a player of its own.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -28,6 +29,10 @@ struct SimulationOptions {
     // by the platform), so its summary counts the ads it showed; off, the
     // levels play without ads and every count is 0.
     bool ads = false;
+    // Runs in each process that plays matches, after any worker is forked:
+    // whatever starts threads (an embedded service) must start here, since a
+    // fork keeps none of them and may catch one holding a lock. False: no run.
+    std::function<bool()> prepareProcess;
 };
 
 // One level with its own seed; `trace` (may be null) receives the match's events as JSON lines.

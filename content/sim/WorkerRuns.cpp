@@ -80,6 +80,10 @@ bool playerFolderInside(const std::filesystem::path& home, const std::filesystem
     // Whatever the parent had loaded belongs to its own folder.
     engine::Preferences::reload();
     shell::SaveData::Instance.reset();
+    if (options.prepareProcess && !options.prepareProcess()) {
+        Log::error("Simulation worker " + std::to_string(worker) + " couldn't be prepared");
+        ::_exit(1);
+    }
     std::ofstream trace;
     if (!options.traceFile.empty() && engine::DataFolder::ensureExists()) trace.open(tracePart(dataRoot, worker));
     bool ok = options.traceFile.empty() || trace.is_open();
