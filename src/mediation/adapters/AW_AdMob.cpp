@@ -4,6 +4,7 @@
 
 #include "engine/time/Time.h"
 #include "mediation/adapters/AW_NetworkHost.h"
+#include "mediation/adapters/AdMobInternal.h"
 #include "mediation/adapters/MainThreadRelay.h"
 #include "mediation/settings/AWSettings.h"
 #include "sdk/admob/BannerView.h"
@@ -15,13 +16,9 @@ namespace mediation {
 
 using shared::SharedUtils;
 using namespace sdk::admob;
+using namespace admob_adapter;
 
 namespace {
-
-void info(const std::string& text) { SharedUtils::Log(text, SharedUtils::MessageSource::AW, SharedUtils::MessageTypes::Info); }
-void warning(const std::string& text) {
-    SharedUtils::Log(text, SharedUtils::MessageSource::AW, SharedUtils::MessageTypes::Warning);
-}
 
 struct SampleUnits {
     const char *banner, *appOpen, *interstitial, *rewarded;

@@ -1,6 +1,7 @@
 // AW_AdMob: banner and medium-rectangle views.
 
 #include "mediation/adapters/AW_AdMob.h"
+#include "mediation/adapters/AdMobInternal.h"
 #include "mediation/adapters/MainThreadRelay.h"
 #include "mediation/settings/AWSettings.h"
 #include "sdk/admob/BannerView.h"
@@ -10,17 +11,7 @@ namespace mediation {
 
 using shared::SharedUtils;
 using namespace sdk::admob;
-
-namespace {
-
-void info(const std::string& text) { SharedUtils::Log(text, SharedUtils::MessageSource::AW, SharedUtils::MessageTypes::Info); }
-void warning(const std::string& text) {
-    SharedUtils::Log(text, SharedUtils::MessageSource::AW, SharedUtils::MessageTypes::Warning);
-}
-
-std::string enabledText() { return AWSettings::IsAdvertisementsEnabled() ? "True" : "False"; }
-
-} // namespace
+using namespace admob_adapter;
 
 // Medium rectangle ---------------------------------------------------------
 

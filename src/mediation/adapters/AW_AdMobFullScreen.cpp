@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "mediation/adapters/AW_AdMob.h"
+#include "mediation/adapters/AdMobInternal.h"
 #include "mediation/adapters/MainThreadRelay.h"
 #include "mediation/settings/AWSettings.h"
 #include "sdk/admob/FullScreenAd.h"
@@ -14,15 +15,9 @@ namespace mediation {
 
 using shared::SharedUtils;
 using namespace sdk::admob;
+using namespace admob_adapter;
 
 namespace {
-
-void info(const std::string& text) { SharedUtils::Log(text, SharedUtils::MessageSource::AW, SharedUtils::MessageTypes::Info); }
-void warning(const std::string& text) {
-    SharedUtils::Log(text, SharedUtils::MessageSource::AW, SharedUtils::MessageTypes::Warning);
-}
-
-std::string enabledText() { return AWSettings::IsAdvertisementsEnabled() ? "True" : "False"; }
 
 // As the platform prints a double: no decimals for whole amounts.
 std::string amountText(double amount) {
