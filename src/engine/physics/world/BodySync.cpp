@@ -9,7 +9,6 @@ namespace engine {
 using namespace detail;
 
 void PhysicsWorld::Impl::applySettings(BodySlot& b, float dt) {
-    RigidBody& rb = *b.rb;
     BodyState& st = *b.state;
     btRigidBody& body = *b.body;
     if (b.kinematic) {
