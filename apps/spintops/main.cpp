@@ -22,7 +22,7 @@
 #include "content/Startup.h"
 #include "content/dev/AdPreview.h"
 #include "content/script/MenuScript.h"
-#include "content/sim/MatchSimulation.h"
+#include "simulate/MatchSimulation.h"
 #include "mediation/core/Adwick.h"
 #include "project-service/ServiceCommands.h"
 #include "sdk/native/NativeServices.h"
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     addServiceChoice(*run, runService);
 
     CommonOptions simOpts;
-    content::SimulationOptions sim;
+    simulate::SimulationOptions sim;
     std::string pilot = "wander";
     CLI::App* simulate = app.add_subcommand("simulate", "Play complete headless matches and report on them");
     simulate->add_option("--matches", sim.matches, "Number of matches")
@@ -318,13 +318,13 @@ int main(int argc, char** argv) {
         }
         applyCommonOptions(simOpts);
         sim.seed = simOpts.seed ? *simOpts.seed : engine::Random::seedFromClock();
-        sim.player = pilot == "wander" ? content::PilotMode::Wander : content::PilotMode::Idle;
+        sim.player = pilot == "wander" ? simulate::PilotMode::Wander : simulate::PilotMode::Idle;
         sim.ads = !simOpts.adProfile.empty();
         // With ads each level's launch fetches the project record, from a
         // service chosen as play and run choose it; without, nothing is fetched.
         std::unique_ptr<project_service::ProjectService> embedded;
         if (sim.ads) sim.prepareProcess = [&] { return spintops::connectProjectService(simService, embedded); };
-        const int rc = content::runSimulation(sim, std::cout);
+        const int rc = simulate::runSimulation(sim, std::cout);
         embedded.reset();
         if (!scratch.empty()) {
             std::error_code ec;

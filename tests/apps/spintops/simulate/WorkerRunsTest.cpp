@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/sim/MatchSimulation.h"
-#include "match/SimulationFixture.h"
+#include "simulate/MatchSimulation.h"
+#include "apps/spintops/simulate/SimulationFixture.h"
 #include "shell/save/SaveData.h"
 
 namespace {
@@ -23,14 +23,14 @@ class WorkerRunsTest : public matchtest::SimulationFixture {
 protected:
 
     std::vector<json> run(int jobs, const std::string& trace = "") {
-        content::SimulationOptions options;
+        simulate::SimulationOptions options;
         options.matches = 5;
         options.seed = 40;
         options.json = true;
         options.jobs = jobs;
         options.traceFile = trace;
         std::ostringstream out;
-        EXPECT_EQ(content::runSimulation(options, out), 0);
+        EXPECT_EQ(simulate::runSimulation(options, out), 0);
         std::vector<json> lines;
         std::istringstream in(out.str());
         for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
@@ -88,15 +88,15 @@ TEST_F(WorkerRunsTest, APlayerFolderLinkedOutOfTheDataFolderIsSetAsideNotWritten
 }
 
 TEST_F(WorkerRunsTest, SummariesReadBackExactly) {
-    content::MatchResult played = content::runMatch(0, 40, content::SimulationOptions{}, nullptr);
+    simulate::MatchResult played = simulate::runMatch(0, 40, simulate::SimulationOptions{}, nullptr);
     played.player = 3;
-    const std::string line = content::summaryJson(played);
-    const auto back = content::summaryFromJson(line);
+    const std::string line = simulate::summaryJson(played);
+    const auto back = simulate::summaryFromJson(line);
     ASSERT_TRUE(back);
-    EXPECT_EQ(content::summaryJson(*back), line);
+    EXPECT_EQ(simulate::summaryJson(*back), line);
     EXPECT_EQ(back->winnerSpawn, played.winnerSpawn) << "the aggregate's win rates need it";
     for (const char* bad : {"", "{", "[]", R"({"aggregate":true,"matches":1})", R"({"match":1,"seed":"x"})"})
-        EXPECT_FALSE(content::summaryFromJson(bad)) << bad;
+        EXPECT_FALSE(simulate::summaryFromJson(bad)) << bad;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "content/sim/MatchSummary.h"
+#include "simulate/MatchSummary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace content {
+namespace simulate {
 namespace {
 
 std::string fixed(double v, int decimals = 2) {
@@ -175,4 +175,4 @@ std::optional<MatchResult> summaryFromJson(const std::string& line) {
     }
 }
 
-} // namespace content
+} // namespace simulate

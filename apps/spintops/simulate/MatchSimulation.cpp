@@ -1,4 +1,4 @@
-#include "content/sim/MatchSimulation.h"
+#include "simulate/MatchSimulation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +14,8 @@
 #include "content/components/Autopilot.h"
 #include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
-#include "content/sim/MatchTrace.h"
-#include "content/sim/WorkerRuns.h"
+#include "simulate/MatchTrace.h"
+#include "simulate/WorkerRuns.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/ProcessState.h"
@@ -33,7 +33,7 @@
 #include "shell/save/SaveData.h"
 #include "shell/save/SaveFileReader.h"
 
-namespace content {
+namespace simulate {
 
 using namespace engine;
 
@@ -117,7 +117,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     shell::StartupSequence startup;
     // With ads each level is a launch of the game: consent (answered by the
     // platform), then the mediation kit on the stand-ins' profile.
-    StartOptions launch;
+    content::StartOptions launch;
     // Without ads a level needs no project record; with them its ad data and
     // the launch app-open follow the fetch, from the service the command chose.
     launch.projectRecord = options.ads;
@@ -127,7 +127,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
         // The kit's process-wide state (a pause of background ads, its counts) as a fresh launch has it.
         ProcessState::reset("mediation");
     }
-    startGame(engine, startup, shell::Scenes::GamePlay, launch);
+    content::startGame(engine, startup, shell::Scenes::GamePlay, launch);
     engine.step();
     const double start = Time::time();
     watch.start = start;
@@ -137,7 +137,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
         events->attach();
     }
 
-    if (options.player == PilotMode::Wander) createObject("Autopilot")->addComponent<Autopilot>();
+    if (options.player == PilotMode::Wander) createObject("Autopilot")->addComponent<content::Autopilot>();
     if (auto* env = match::EnvironmentManager::instance()) r.arena = env->arenaIndex;
 
     const bool finished = engine.runUntil(
@@ -237,7 +237,7 @@ int runSimulation(const SimulationOptions& options, std::ostream& out) {
             }
         }
     }
-    out << aggregateLine(results, kSpawnPoints, options.json) << '\n';
+    out << aggregateLine(results, content::kSpawnPoints, options.json) << '\n';
     int unsaved = 0;
     const MatchResult* firstUnsaved = nullptr;
     for (const MatchResult& r : results) {
@@ -257,4 +257,4 @@ int runSimulation(const SimulationOptions& options, std::ostream& out) {
     return ok ? 0 : 1;
 }
 
-} // namespace content
+} // namespace simulate

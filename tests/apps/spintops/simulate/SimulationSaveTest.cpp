@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/sim/MatchSimulation.h"
-#include "match/SimulationFixture.h"
+#include "simulate/MatchSimulation.h"
+#include "apps/spintops/simulate/SimulationFixture.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "shell/save/PFM_SaveSystem.h"
@@ -22,17 +22,17 @@ namespace {
 using SimulationSaveTest = matchtest::SimulationFixture;
 
 TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
-    content::SimulationOptions options;
+    simulate::SimulationOptions options;
     options.matches = 4;
     // Wins and losses, each match played out to a winner, and no loss in which
     // the player was the second-to-last top (that match ends before the
     // dialogue shows), with the current content: tops on their tips, exits
     // past the rim.
     options.seed = 19;
-    options.player = content::PilotMode::Wander;
+    options.player = simulate::PilotMode::Wander;
     options.json = true;
     std::ostringstream out;
-    ASSERT_EQ(content::runSimulation(options, out), 0);
+    ASSERT_EQ(simulate::runSimulation(options, out), 0);
 
     std::vector<nlohmann::json> levels;
     std::istringstream lines(out.str());
@@ -94,14 +94,14 @@ TEST_F(SimulationSaveTest, ARunWhoseSavesFailExitsNonZeroAndReportsTheStoredProg
     const std::string before = engine::Files::readAllText(shell::PFM_SaveSystem::SavePath()).value();
     shell::SaveData::Instance.reset();
 
-    content::SimulationOptions options;
+    simulate::SimulationOptions options;
     options.matches = 2;
     options.seed = 5;
     options.json = true;
     std::ostringstream out;
     engine::LogCapture log;
     engine::Files::setCrashHook([](engine::WriteStep step) { return step == engine::WriteStep::AfterTempWrite; });
-    const int status = content::runSimulation(options, out);
+    const int status = simulate::runSimulation(options, out);
     engine::Files::setCrashHook({});
 
     EXPECT_EQ(status, 1);

@@ -10,11 +10,11 @@
 #include <iosfwd>
 #include <vector>
 
-#include "content/sim/MatchSimulation.h"
+#include "simulate/MatchSimulation.h"
 
-namespace content {
+namespace simulate {
 
 // False (logged) when a worker could not start or failed.
 bool runInWorkers(const SimulationOptions& options, std::ostream& out, std::vector<MatchResult>& results);
 
-} // namespace content
+} // namespace simulate

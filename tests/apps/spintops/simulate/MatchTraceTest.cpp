@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/sim/MatchSimulation.h"
-#include "match/SimulationFixture.h"
+#include "simulate/MatchSimulation.h"
+#include "apps/spintops/simulate/SimulationFixture.h"
 #include "shell/save/SaveData.h"
 
 namespace {
@@ -21,12 +21,12 @@ using nlohmann::json;
 class MatchTraceTest : public matchtest::SimulationFixture {
 protected:
 
-    std::vector<json> trace(std::uint64_t seed, content::MatchResult& result, double poses = 0) {
-        content::SimulationOptions options;
+    std::vector<json> trace(std::uint64_t seed, simulate::MatchResult& result, double poses = 0) {
+        simulate::SimulationOptions options;
         options.maxSeconds = 400;
         options.tracePoses = poses;
         std::ostringstream out;
-        result = content::runMatch(3, seed, options, &out);
+        result = simulate::runMatch(3, seed, options, &out);
         std::vector<json> events;
         std::istringstream lines(out.str());
         for (std::string line; std::getline(lines, line);) events.push_back(json::parse(line));
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(MatchTraceTest, LobbyCountdownAndStartInOrderAndOnTime) {
-    content::MatchResult result;
+    simulate::MatchResult result;
     const auto events = trace(7, result);
     ASSERT_FALSE(events.empty());
     double last = 0;
@@ -86,7 +86,7 @@ TEST_F(MatchTraceTest, LobbyCountdownAndStartInOrderAndOnTime) {
 }
 
 TEST_F(MatchTraceTest, FightEventsCarryTheGameTexts) {
-    content::MatchResult result;
+    simulate::MatchResult result;
     const auto events = trace(20, result);
     ASSERT_EQ(result.result, "win") << "seeded to a win with the current tuning";
 
@@ -124,7 +124,7 @@ TEST_F(MatchTraceTest, FightEventsCarryTheGameTexts) {
 // With a pose interval, every live top's position at that interval; the
 // player's loss comes from the level controller itself, as it happened.
 TEST_F(MatchTraceTest, PosesOfTheLiveTopsAndTheLevelsOwnLoss) {
-    content::MatchResult result;
+    simulate::MatchResult result;
     const auto events = trace(7, result, 0.5);
     ASSERT_EQ(result.result, "loss") << "seeded to a loss with the current content";
 

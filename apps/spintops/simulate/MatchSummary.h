@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace simulate {
 
 struct Elimination {
     double t;
@@ -51,4 +51,4 @@ std::string summaryJson(const MatchResult& r);
 std::optional<MatchResult> summaryFromJson(const std::string& line);
 std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json);
 
-} // namespace content
+} // namespace simulate

@@ -17,7 +17,7 @@ namespace shell {
 class GameManager;
 }
 
-namespace content {
+namespace simulate {
 
 class MatchTrace {
 public:
@@ -52,4 +52,4 @@ private:
     engine::ListenerId m_playersId = 0, m_scoreId = 0, m_winId = 0, m_looseId = 0;
 };
 
-} // namespace content
+} // namespace simulate

@@ -10,9 +10,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "content/sim/MatchSummary.h"
+#include "simulate/MatchSummary.h"
 
-namespace content {
+namespace simulate {
 
 enum class PilotMode { Idle, Wander };
 
@@ -41,4 +41,4 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
 // Runs options.matches matches (seeds seed, seed + 1, ...), printing as it goes; returns the exit code.
 int runSimulation(const SimulationOptions& options, std::ostream& out);
 
-} // namespace content
+} // namespace simulate

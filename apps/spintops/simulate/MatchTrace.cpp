@@ -1,4 +1,4 @@
-#include "content/sim/MatchTrace.h"
+#include "simulate/MatchTrace.h"
 
 #include <cmath>
 #include <ostream>
@@ -19,7 +19,7 @@
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 
-namespace content {
+namespace simulate {
 
 using nlohmann::ordered_json;
 
@@ -106,7 +106,7 @@ void MatchTrace::attach() {
     if (!m_arenaWritten) {
         if (match::EnvironmentManager* env = match::EnvironmentManager::instance()) {
             m_arenaWritten = true;
-            const ArenaOutline outline = arenaOutline(env->arenaIndex);
+            const content::ArenaOutline outline = content::arenaOutline(env->arenaIndex);
             write("arena", {{"index", env->arenaIndex},
                             {"shape", outline.round ? "round" : "square"},
                             {"extent", outline.extent},
@@ -147,4 +147,4 @@ void MatchTrace::samplePoses() {
     }
 }
 
-} // namespace content
+} // namespace simulate

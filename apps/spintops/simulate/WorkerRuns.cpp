@@ -1,4 +1,4 @@
-#include "content/sim/WorkerRuns.h"
+#include "simulate/WorkerRuns.h"
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -21,7 +21,7 @@
 #include "engine/platform/Preferences.h"
 #include "shell/save/SaveData.h"
 
-namespace content {
+namespace simulate {
 
 using engine::Log;
 
@@ -221,4 +221,4 @@ bool runInWorkers(const SimulationOptions& options, std::ostream& out, std::vect
     return ok;
 }
 
-} // namespace content
+} // namespace simulate

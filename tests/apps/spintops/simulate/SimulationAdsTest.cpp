@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/sim/MatchSimulation.h"
-#include "match/SimulationFixture.h"
+#include "simulate/MatchSimulation.h"
+#include "apps/spintops/simulate/SimulationFixture.h"
 #include "sdk/sim/AdProfile.h"
 #include "sdk/sim/SimSystem.h"
 #include "shared/ServiceSettings.h"
@@ -23,13 +23,13 @@ std::vector<nlohmann::json> simulate(bool ads, int matches) {
     shared::ServiceSettings services;
     services.CoreUrl = services.ApiUrl = services.AnalyticsUrl = "http://127.0.0.1:9";
     shared::ServiceSettings::Override(services);
-    content::SimulationOptions options;
+    simulate::SimulationOptions options;
     options.matches = matches;
     options.seed = 7;
     options.json = true;
     options.ads = ads;
     std::ostringstream out;
-    EXPECT_EQ(content::runSimulation(options, out), 0);
+    EXPECT_EQ(simulate::runSimulation(options, out), 0);
     std::vector<nlohmann::json> lines;
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
@@ -65,11 +65,11 @@ TEST_F(SimulationAdsTest, WithoutTheKitEveryCountIsZeroAndTheSummaryReadsBack) {
     nlohmann::json level = lines[0];
     level["ads"]["interstitial_shown"] = 3;
     level["ads"]["rewarded_completed"] = 2;
-    const std::optional<content::MatchResult> back = content::summaryFromJson(level.dump());
+    const std::optional<simulate::MatchResult> back = simulate::summaryFromJson(level.dump());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->ads.interstitialShown, 3);
     EXPECT_EQ(back->ads.rewardedCompleted, 2);
-    EXPECT_EQ(nlohmann::json::parse(content::summaryJson(*back)), level);
+    EXPECT_EQ(nlohmann::json::parse(simulate::summaryJson(*back)), level);
 }
 
 } // namespace
