@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/LayerMatrix.cmake)
+include(GNUInstallDirs)
 
 # One static library per layer, spintops_<layer>; sources are picked up from the
 # layer's folder so adding a file never needs a CMake edit. The layers it may use
@@ -29,12 +30,15 @@ function(spintops_layer name)
   if(NOT srcs)
     # A layer that has no code yet still links like one.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${include_root})
+    target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${include_root}>
+      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/spintops>)
     target_link_libraries(${name} INTERFACE ${layer_deps} ${L_PUBLIC_DEPS})
     return()
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${include_root})
+  # Installed, every layer's headers sit under one root, by the same prefixes.
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${include_root}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/spintops>)
   target_link_libraries(${name} PUBLIC ${layer_deps} ${L_PUBLIC_DEPS} PRIVATE ${L_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()

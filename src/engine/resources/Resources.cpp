@@ -24,6 +24,8 @@ std::string detectRoot() {
     if (!ec) {
         for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             if (fs::is_directory(dir / "resources", ec)) return (dir / "resources").string();
+            // Installed: <prefix>/bin/spintops reads <prefix>/share/spintops/resources.
+            if (fs::is_directory(dir / "share/spintops/resources", ec)) return (dir / "share/spintops/resources").string();
             if (dir == dir.root_path()) break;
         }
     }

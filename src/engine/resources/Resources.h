@@ -18,7 +18,8 @@ namespace engine {
 class Resources {
 public:
     // Resource folder: $SPINTOPS_RESOURCE_DIR, else the first "resources"
-    // folder in the executable's folder or one above it, else the source tree's.
+    // (or installed "share/spintops/resources") folder in the executable's
+    // folder or one above it, else the source tree's.
     static std::string root();
     static void setRoot(std::string folder);
 
