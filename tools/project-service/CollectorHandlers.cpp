@@ -7,7 +7,6 @@
 #include "project-service/Gzip.h"
 #include "shared/SecretText.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -21,7 +20,7 @@ constexpr std::size_t kMaxInflatedBytes = 8u << 20;
 constexpr std::size_t kMaxEventsPerBatch = 5000;
 constexpr std::size_t kMaxRejectionsListed = 100;
 
-const AnalyticsGame* gameOf(const ServiceContext& context, const httplib::Request& req) {
+const AnalyticsGame* gameOf(const ServiceContext& context, const http::Request& req) {
     const std::string key = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
     for (const AnalyticsGame& game : context.data.analyticsGames()) {
         if (game.gameKey == key) return &game;
@@ -31,7 +30,7 @@ const AnalyticsGame* gameOf(const ServiceContext& context, const httplib::Reques
 
 // The request's JSON once its key, signature and encoding check out; null
 // with the answer set otherwise.
-std::optional<Json> authenticBody(const ServiceContext& context, const httplib::Request& req, httplib::Response& res,
+std::optional<Json> authenticBody(const ServiceContext& context, const http::Request& req, http::Response& res,
                                   const AnalyticsGame*& game) {
     game = gameOf(context, req);
     if (!game) {
@@ -39,13 +38,13 @@ std::optional<Json> authenticBody(const ServiceContext& context, const httplib::
         return std::nullopt;
     }
     // Over the bytes exactly as sent, compressed or not.
-    if (req.get_header_value_count("Authorization") != 1 ||
-        !constantTimeEquals(req.get_header_value("Authorization"), hmacSha256Base64(game->secretKey, req.body))) {
+    if (req.headerCount("Authorization") != 1 ||
+        !constantTimeEquals(req.header("Authorization"), hmacSha256Base64(game->secretKey, req.body))) {
         replyError(res, 401, "Authorization does not match the body");
         return std::nullopt;
     }
-    const std::size_t encodings = req.get_header_value_count(kSentContentEncoding);
-    const std::string encoding = encodings ? req.get_header_value(kSentContentEncoding) : std::string();
+    const std::size_t encodings = req.headerCount(kSentContentEncoding);
+    const std::string encoding = encodings ? req.header(kSentContentEncoding) : std::string();
     std::string text;
     if (encodings > 1) {
         replyError(res, 400, "more than one Content-Encoding");
@@ -75,7 +74,7 @@ std::optional<Json> authenticBody(const ServiceContext& context, const httplib::
 
 } // namespace
 
-void handleCollectorInit(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+void handleCollectorInit(const ServiceContext& context, const http::Request& req, http::Response& res) {
     const AnalyticsGame* game = nullptr;
     const auto body = authenticBody(context, req, res, game);
     if (!body) return;
@@ -90,11 +89,11 @@ void handleCollectorInit(const ServiceContext& context, const httplib::Request& 
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     res.status = 200;
-    res.set_content(Json{{"enabled", true}, {"server_ts", std::int64_t(now)}, {"flags", Json::array()}}.dump(),
+    res.setContent(Json{{"enabled", true}, {"server_ts", std::int64_t(now)}, {"flags", Json::array()}}.dump(),
                     "application/json");
 }
 
-void handleCollectorEvents(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+void handleCollectorEvents(const ServiceContext& context, const http::Request& req, http::Response& res) {
     const AnalyticsGame* game = nullptr;
     const auto body = authenticBody(context, req, res, game);
     if (!body) return;
@@ -126,7 +125,7 @@ void handleCollectorEvents(const ServiceContext& context, const httplib::Request
     }
     if (first.empty()) {
         res.status = 200;
-        res.set_content("{}", "application/json");
+        res.setContent("{}", "application/json");
         return;
     }
     const std::size_t rejectedCount = body->size() - accepted.size();
@@ -134,7 +133,7 @@ void handleCollectorEvents(const ServiceContext& context, const httplib::Request
                          std::to_string(body->size()) + " events for game " + shared::MaskSecret(game->gameKey) +
                          "; first rejected: " + first);
     res.status = 400;
-    res.set_content(Json{{"detail", first},
+    res.setContent(Json{{"detail", first},
                          {"accepted", accepted.size()},
                          {"rejected_count", rejectedCount},
                          {"rejected", std::move(rejected)}}

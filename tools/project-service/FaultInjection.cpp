@@ -1,6 +1,5 @@
 #include "project-service/ServiceContext.h"
 
-#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +23,7 @@ std::string garbageBytes() {
 
 } // namespace
 
-bool faultBeforeHandler(const FaultProfile& fault, const std::atomic<bool>& stopping, httplib::Response& res) {
+bool faultBeforeHandler(const FaultProfile& fault, const std::atomic<bool>& stopping, http::Response& res) {
     if (fault.kind == FaultKind::Error) {
         replyError(res, fault.status, "injected fault: error status");
         return false;
@@ -38,33 +37,31 @@ bool faultBeforeHandler(const FaultProfile& fault, const std::atomic<bool>& stop
     return true;
 }
 
-void faultAfterHandler(const FaultProfile& fault, httplib::Response& res) {
-    const std::string type = res.get_header_value("Content-Type");
+void faultAfterHandler(const FaultProfile& fault, http::Response& res) {
+    const std::string type = res.header("Content-Type");
     switch (fault.kind) {
     case FaultKind::Cut: {
         // Announces the whole body, sends half of it, then drops the connection.
         auto body = std::make_shared<std::string>(std::move(res.body));
-        res.body.clear();
-        res.set_content_provider(body->size(), type, [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        res.setStream(body->size(), type, [body](std::size_t offset, std::string& out) {
             const std::size_t half = body->size() / 2;
-            if (offset < half) sink.write(body->data() + offset, half - offset);
+            if (offset < half) out.append(*body, offset, half - offset);
             return offset < half;
         });
         break;
     }
-    case FaultKind::Garbage: res.set_content(garbageBytes(), type.empty() ? "application/json" : type); break;
+    case FaultKind::Garbage: res.setContent(garbageBytes(), type.empty() ? "application/json" : type); break;
     case FaultKind::Oversized: {
         // The real answer, then blanks up to the size, streamed so the
         // service never holds it.
         auto body = std::make_shared<std::string>(std::move(res.body));
-        res.body.clear();
         const std::size_t total = std::max(fault.oversizedBytes, body->size());
-        res.set_content_provider(total, type, [body, total](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        res.setStream(total, type, [body, total](std::size_t offset, std::string& out) {
             static const std::string blanks(64 * 1024, ' ');
             if (offset < body->size()) {
-                sink.write(body->data() + offset, body->size() - offset);
+                out.append(*body, offset);
             } else {
-                sink.write(blanks.data(), std::min(blanks.size(), total - offset));
+                out.append(blanks, 0, std::min(blanks.size(), total - offset));
             }
             return true;
         });

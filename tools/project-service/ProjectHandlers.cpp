@@ -3,8 +3,8 @@
 #include "project-service/ServiceContext.h"
 
 #include "project-service/Crypto.h"
+#include "project-service/http/ByteRanges.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -26,7 +26,7 @@ bool isUserId(std::string_view id) {
 }
 
 // The query, checked; answers 400 and returns empty when it is bad.
-std::optional<ProjectQuery> queryOf(const httplib::Request& req, httplib::Response& res) {
+std::optional<ProjectQuery> queryOf(const http::Request& req, http::Response& res) {
     std::string error;
     auto query = parseProjectQuery(req.target, error);
     if (!query) replyError(res, 400, error);
@@ -35,21 +35,21 @@ std::optional<ProjectQuery> queryOf(const httplib::Request& req, httplib::Respon
 
 } // namespace
 
-void replyError(httplib::Response& res, int status, const std::string& detail) {
+void replyError(http::Response& res, int status, const std::string& detail) {
     res.status = status;
-    res.set_content(nlohmann::json{{"detail", detail}}.dump(), "application/json");
+    res.setContent(nlohmann::json{{"detail", detail}}.dump(), "application/json");
 }
 
-bool checkSignature(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
-    if (req.get_header_value_count("signature") == 1 &&
-        constantTimeEquals(req.get_header_value("signature"), context.data.signature())) {
+bool checkSignature(const ServiceContext& context, const http::Request& req, http::Response& res) {
+    if (req.headerCount("signature") == 1 &&
+        constantTimeEquals(req.header("signature"), context.data.signature())) {
         return true;
     }
     replyError(res, 401, "missing or wrong signature");
     return false;
 }
 
-void handleProjectRecord(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+void handleProjectRecord(const ServiceContext& context, const http::Request& req, http::Response& res) {
     if (!checkSignature(context, req, res)) return;
     const auto query = queryOf(req, res);
     if (!query) return;
@@ -59,10 +59,10 @@ void handleProjectRecord(const ServiceContext& context, const httplib::Request& 
         return;
     }
     res.status = 200;
-    res.set_content(*record, "application/json");
+    res.setContent(*record, "application/json");
 }
 
-void handleReviewAdd(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+void handleReviewAdd(const ServiceContext& context, const http::Request& req, http::Response& res) {
     if (!checkSignature(context, req, res)) return;
     const auto query = queryOf(req, res);
     if (!query) return;
@@ -70,11 +70,11 @@ void handleReviewAdd(const ServiceContext& context, const httplib::Request& req,
         replyError(res, 404, "no project " + std::to_string(query->pid) + " on " + shared::ToString(query->platform));
         return;
     }
-    if (req.get_header_value_count("userid") != 1 || !isUserId(req.get_header_value("userid"))) {
+    if (req.headerCount("userid") != 1 || !isUserId(req.header("userid"))) {
         replyError(res, 400, "userid must be 1 to 64 letters, digits, '-' or '_'");
         return;
     }
-    const std::string contentType = req.get_header_value("Content-Type");
+    const std::string contentType = req.header("Content-Type");
     if (contentType.rfind("application/x-www-form-urlencoded", 0) != 0) {
         replyError(res, 400, "the body must be a URL-encoded form");
         return;
@@ -99,7 +99,7 @@ void handleReviewAdd(const ServiceContext& context, const httplib::Request& req,
     r.projectId = query->pid;
     r.platform = shared::ToString(query->platform);
     r.version = query->version;
-    r.userId = req.get_header_value("userid");
+    r.userId = req.header("userid");
     r.rating = rating;
     r.text = *review;
     if (!context.reviews->add(std::move(r))) {
@@ -107,18 +107,17 @@ void handleReviewAdd(const ServiceContext& context, const httplib::Request& req,
         return;
     }
     res.status = 200;
-    res.set_content(nlohmann::json{{"message", "Review added"}, {"detail", ""}}.dump(), "application/json");
+    res.setContent(nlohmann::json{{"message", "Review added"}, {"detail", ""}}.dump(), "application/json");
 }
 
-void handleVideo(const ServiceContext& context, const httplib::Request& req, httplib::Response& res) {
+void handleVideo(const ServiceContext& context, const http::Request& req, http::Response& res) {
     const std::string name = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
     const auto video = context.videos.find(name);
     if (!video) {
         replyError(res, 404, "no such video");
         return;
     }
-    // Left unset, the status becomes 206 when the request asked for a range.
-    res.set_content(*video, videoContentType(name));
+    http::answerWithRanges(req, res, *video, videoContentType(name));
 }
 
 } // namespace project_service

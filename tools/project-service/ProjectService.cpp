@@ -4,7 +4,7 @@
 #include "project-service/ServiceContext.h"
 #include "shared/SecretText.h"
 
-#include <httplib.h>
+#include "project-service/http/HttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,40 +24,43 @@ struct ProjectService::Impl {
     int port = 0;
 
     std::mutex lifecycle; // serialises setFault and stop
-    std::unique_ptr<httplib::Server> server;
-    std::thread listener;
+    std::unique_ptr<http::HttpServer> server;
     int reservedSocket = -1; // bound, never listening: the port of a "down" service
 
     bool openServer(int wantedPort);
-    void startListening();
+    void serve(http::Request& req, http::Response& res);
     void closeServer();
     bool reservePort(int wantedPort);
     void releasePort();
 };
 
 bool ProjectService::Impl::openServer(int wantedPort) {
-    auto s = std::make_unique<httplib::Server>();
-    configureServer(*s, options.threads);
-    installRoutes(*s, context, options.logRequests);
-    const int bound = wantedPort == 0 ? s->bind_to_any_port(options.host) : (s->bind_to_port(options.host, wantedPort)
-                                                                                 ? wantedPort
-                                                                                 : -1);
-    if (bound <= 0) {
-        engine::Log::error("Project service: couldn't listen on " + options.host + ":" + std::to_string(wantedPort));
+    http::ServerSettings settings;
+    settings.host = options.host;
+    settings.port = wantedPort;
+    settings.workers = options.threads;
+    std::string error;
+    auto s = http::HttpServer::start(settings, [this](http::Request& req, http::Response& res) { serve(req, res); },
+                                     error);
+    if (!s) {
+        engine::Log::error("Project service: " + error);
         return false;
     }
-    port = bound;
+    port = s->port();
     server = std::move(s);
     return true;
 }
 
-void ProjectService::Impl::startListening() {
-    if (!server) return;
-    listener = std::thread([srv = server.get()] { srv->listen_after_bind(); });
-    // httplib's stop() does nothing to a server whose loop has not begun, so a
-    // stop right after start would leave the loop running: wait for it.
-    for (int i = 0; i < 2000 && !server->is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+void ProjectService::Impl::serve(http::Request& req, http::Response& res) {
+    try {
+        routeRequest(context, req, res);
+    } catch (const std::exception& e) {
+        engine::Log::error("Project service: " + req.method + " " + req.path + " failed: " + e.what());
+        res = http::Response{};
+        replyError(res, 500, "internal error");
+    }
+    if (options.logRequests) {
+        engine::Log::info("Project service: " + req.method + " " + req.path + " " + std::to_string(res.status));
     }
 }
 
@@ -65,7 +68,6 @@ void ProjectService::Impl::closeServer() {
     if (!server) return;
     context.stopping = true;
     server->stop();
-    if (listener.joinable()) listener.join();
     server.reset();
     context.stopping = false;
 }
@@ -128,7 +130,6 @@ std::unique_ptr<ProjectService> ProjectService::start(ServiceOptions options) {
     impl->context.data.publish(impl->baseUrl, [&videos = impl->context.videos](const std::string& name) {
         return videos.find(name) != nullptr;
     });
-    impl->startListening();
 
     engine::Log::info("Project service " + std::string(down ? "refusing connections (fault 'down') at " : "listening on ") +
                       impl->baseUrl + " (records from " + dataFile.string() + ", stores in " +
@@ -161,7 +162,7 @@ void ProjectService::setFault(const FaultProfile& fault) {
         m_impl->reservePort(m_impl->port);
     } else if (!down && wasDown) {
         m_impl->releasePort();
-        if (m_impl->openServer(m_impl->port)) m_impl->startListening();
+        m_impl->openServer(m_impl->port);
     }
     engine::Log::info("Project service: fault profile '" + fault.describe() + "'");
 }

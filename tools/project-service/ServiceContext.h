@@ -7,16 +7,12 @@
 #include "project-service/ReviewStore.h"
 #include "project-service/ServiceData.h"
 #include "project-service/VideoLibrary.h"
+#include "project-service/http/HttpMessage.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace project_service {
 
@@ -46,29 +42,27 @@ struct ServiceContext {
     std::atomic<bool> stopping{false};
 };
 
-// The settings every server of ours runs with (pool size, time-outs, limits).
-void configureServer(httplib::Server& server, int threads);
-// The service's routes, each behind the fault in force.
-void installRoutes(httplib::Server& server, ServiceContext& context, bool logRequests);
+// The service's routes, each behind the fault in force: answers one request.
+void routeRequest(ServiceContext& context, http::Request& req, http::Response& res);
 
 // An ErrorResponse ({"detail": ...}) with this status.
-void replyError(httplib::Response& res, int status, const std::string& detail);
+void replyError(http::Response& res, int status, const std::string& detail);
 // 401 unless the request's "signature" header is the data file's.
-bool checkSignature(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
+bool checkSignature(const ServiceContext& context, const http::Request& req, http::Response& res);
 
-void handleProjectRecord(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
-void handleReviewAdd(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
-void handleVideo(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
-void handleCollectorInit(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
-void handleCollectorEvents(const ServiceContext& context, const httplib::Request& req, httplib::Response& res);
+void handleProjectRecord(const ServiceContext& context, const http::Request& req, http::Response& res);
+void handleReviewAdd(const ServiceContext& context, const http::Request& req, http::Response& res);
+void handleVideo(const ServiceContext& context, const http::Request& req, http::Response& res);
+void handleCollectorInit(const ServiceContext& context, const http::Request& req, http::Response& res);
+void handleCollectorEvents(const ServiceContext& context, const http::Request& req, http::Response& res);
 
-// Where a collector request's Content-Encoding is moved before httplib reads
-// the body: httplib would inflate it, and the signature covers the bytes as sent.
-inline constexpr const char* kSentContentEncoding = "X-Sent-Content-Encoding";
+// The encoding of a collector request's body as sent: the server never
+// inflates a body, and the signature covers the bytes as sent.
+inline constexpr const char* kSentContentEncoding = "Content-Encoding";
 
 // Applied around every handler: Error answers instead of it, Slow waits
 // first, Cut, Garbage and Oversized distort what it answered.
-bool faultBeforeHandler(const FaultProfile& fault, const std::atomic<bool>& stopping, httplib::Response& res);
-void faultAfterHandler(const FaultProfile& fault, httplib::Response& res);
+bool faultBeforeHandler(const FaultProfile& fault, const std::atomic<bool>& stopping, http::Response& res);
+void faultAfterHandler(const FaultProfile& fault, http::Response& res);
 
 } // namespace project_service
