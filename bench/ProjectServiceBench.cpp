@@ -2,7 +2,7 @@
 //
 // BM_ProjectRecord: 64 client threads, each on its own keep-alive connection,
 // fetch the project record (signature and query checked, record looked up)
-// from our service, and the same httplib server set-up answering the same
+// from our service, and the same HTTP server set-up answering the same
 // bytes as a constant body. Rounds of the two alternate so machine load falls
 // on both alike. Counters: ratio_vs_constant = our requests per second over
 // the constant server's; p99_ms and rps of each.
@@ -14,7 +14,7 @@
 
 #include "project-service/ProjectService.h"
 #include "project-service/ReviewStore.h"
-#include "project-service/ServiceContext.h"
+#include "project-service/http/HttpServer.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -121,14 +121,20 @@ void BM_ProjectRecord(benchmark::State& state) {
     }
     const std::string body = record->body;
 
-    httplib::Server constant;
-    project_service::configureServer(constant, kClients + 8);
-    constant.Get("/pfm/project", [&body](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "application/json");
-    });
-    const int constantPort = constant.bind_to_any_port("127.0.0.1");
-    std::thread constantThread([&] { constant.listen_after_bind(); });
-    while (!constant.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    project_service::http::ServerSettings settings;
+    settings.workers = options.threads;
+    std::string error;
+    auto constant = project_service::http::HttpServer::start(
+        settings,
+        [&body](project_service::http::Request&, project_service::http::Response& res) {
+            res.setContent(body, "application/json");
+        },
+        error);
+    if (!constant) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int constantPort = constant->port();
 
     LoadResult ours, theirs;
     for (auto _ : state) {
@@ -144,8 +150,7 @@ void BM_ProjectRecord(benchmark::State& state) {
             }
         }
     }
-    constant.stop();
-    constantThread.join();
+    constant->stop();
 
     const double requests = double(kClients) * kRequestsPerClient * kRounds * double(state.iterations());
     const double oursRps = requests / ours.seconds;

@@ -17,6 +17,8 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 # FFmpeg decodes the cross-promotion videos; only the engine sees it.
 pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+# Boost.Beast (header-only) serves the project service's HTTP.
+find_package(Boost 1.74 REQUIRED)
 # Module mode on purpose: Debian's BulletConfig.cmake yields unusable paths.
 find_package(Bullet MODULE REQUIRED)
 

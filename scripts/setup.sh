@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth mesa-utils fonts-dejavu-core
   clang libclang-rt-14-dev
   python3
+  libboost-dev haproxy wrk
 )
 
 missing=()
