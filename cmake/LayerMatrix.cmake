@@ -8,6 +8,10 @@
 #   SPINTOPS_LAYER_<layer>_PREFIX  how its headers are included ("engine/..."),
 #                                  empty for a layer nobody includes
 #   SPINTOPS_LAYER_<layer>_USES    the layers its sources may include
+#   SPINTOPS_LAYER_<layer>_FACES   where a used layer shows only part of itself:
+#                                  the folders ("shell/core/") and headers it
+#                                  may include of that layer. A used layer no
+#                                  entry names is open in full.
 # Dependencies point downward only.
 
 set(SPINTOPS_LAYERS
@@ -39,6 +43,8 @@ set(SPINTOPS_LAYER_shared_USES engine)
 set(SPINTOPS_LAYER_shell_DIR src/shell)
 set(SPINTOPS_LAYER_shell_PREFIX shell)
 set(SPINTOPS_LAYER_shell_USES shared sdk engine)
+# Ads only through its facades: of the stand-ins, the native services alone.
+set(SPINTOPS_LAYER_shell_FACES sdk/native/)
 
 # The mediation kit never sees the shell or the match.
 set(SPINTOPS_LAYER_mediation_DIR src/mediation)
@@ -48,16 +54,25 @@ set(SPINTOPS_LAYER_mediation_USES shared sdk engine)
 set(SPINTOPS_LAYER_match_DIR src/match)
 set(SPINTOPS_LAYER_match_PREFIX match)
 set(SPINTOPS_LAYER_match_USES shell shared engine)
+# The match meets the shell at the game manager and the level controller.
+set(SPINTOPS_LAYER_match_FACES shell/core/ shell/gameplay/PFM_GamePlay.h)
 
 set(SPINTOPS_LAYER_project_service_DIR tools/project-service)
 set(SPINTOPS_LAYER_project_service_PREFIX project-service)
 set(SPINTOPS_LAYER_project_service_USES shared engine)
 
-# This game's scenes, templates and data: any layer of src/.
+# This game's scenes, templates and data: the kits and the match, never a
+# backend (the game runs the same headless and in a window).
 set(SPINTOPS_LAYER_content_DIR content)
 set(SPINTOPS_LAYER_content_PREFIX content)
 set(SPINTOPS_LAYER_content_USES
-  match mediation shell shared sdk backend_desktop backend_null engine)
+  match mediation shell shared sdk engine)
+# The game starts the mediation kit and its consent step, and sets up the
+# stand-ins; the networks themselves stay behind the facade.
+set(SPINTOPS_LAYER_content_FACES
+  mediation/consent/ mediation/core/Adwick.h mediation/demo/DemoScene.h mediation/settings/
+  mediation/veltoads/VeltoAdsLink.h
+  sdk/native/ sdk/consent/ sdk/sim/)
 
 set(SPINTOPS_LAYER_apps_DIR apps)
 set(SPINTOPS_LAYER_apps_PREFIX "")

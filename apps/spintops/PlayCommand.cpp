@@ -1,7 +1,7 @@
 #include "PlayCommand.h"
 
 #include "backend/desktop/DesktopRunner.h"
-#include "content/dev/AdPreview.h"
+#include "dev/AdPreview.h"
 #include "content/script/MenuScript.h"
 #include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
@@ -40,7 +40,7 @@ int runPlay(const PlayOptions& options) {
     desktop.boot = [script = options.script, preview = options.adPreview,
                     scene = options.scene](engine::Engine& engine, const backend::desktop::DesktopOptions& o) {
         if (!bootGame(engine, o, script, scene)) return false;
-        return preview.empty() || content::startAdPreview(preview);
+        return preview.empty() || startAdPreview(preview);
     };
     desktop.pause = content::pauseRunningLevel;
     const int status = backend::desktop::runDesktop(desktop);

@@ -17,7 +17,7 @@ struct PlayOptions {
     bool autopilot = false;      // the player's top steers itself
     std::optional<sdk::consent::ConsentProfile> consent;
     std::string script;          // simulated presses (content/script/MenuScript.h)
-    std::string adPreview;       // one stand-in ad shown over the game (content/dev/AdPreview.h)
+    std::string adPreview;       // one stand-in ad shown over the game (dev/AdPreview.h)
     std::string scene;           // a developer scene to open on instead of the splash screen
     sdk::native::PermissionAnswer notificationPermission = sdk::native::PermissionAnswer::Grant;
 };

@@ -20,7 +20,7 @@
 #include "backend/desktop/platform/DisplayCheck.h"
 #include "backend/null/NullBackend.h"
 #include "content/Startup.h"
-#include "content/dev/AdPreview.h"
+#include "dev/AdPreview.h"
 #include "content/script/MenuScript.h"
 #include "simulate/MatchSimulation.h"
 #include "mediation/core/Adwick.h"
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
                       "Who answers the consent form (default: the player; accept with --autopilot or --script)");
     playCmd->add_option("--script", play.script, "Simulated menu presses, e.g. \"press MainMenu/Canvas/TopsButton; wait 2\"");
     playCmd->add_option("--ad-preview", play.adPreview, "Show one stand-in ad over the game (a developer's look)")
-        ->check(CLI::IsMember(content::adPreviewKinds()));
+        ->check(CLI::IsMember(spintops::adPreviewKinds()));
     addCommonOptions(*playCmd, playOpts);
     LaunchChoice playLaunch;
     addLaunchOptions(*playCmd, playLaunch);

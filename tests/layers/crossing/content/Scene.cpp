@@ -1,3 +1,3 @@
 #include "match/Top.h"
 #include "backend/null/NullBackend.h"
-#include "mediation/Facade.h"
+#include "mediation/core/Adwick.h"

@@ -1,4 +1,4 @@
-#include "content/dev/AdPreview.h"
+#include "dev/AdPreview.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@
 #include "sdk/sim/Viewer.h"
 #include "sdk/sim/overlay/FullScreenOverlay.h"
 
-namespace content {
+namespace spintops {
 
 using namespace sdk::admob;
 
@@ -113,4 +113,4 @@ void AdPreview::update() {
     }
 }
 
-} // namespace content
+} // namespace spintops

@@ -16,7 +16,7 @@ class FullScreenAd;
 class BannerView;
 } // namespace sdk::admob
 
-namespace content {
+namespace spintops {
 
 // "interstitial", "rewarded", "rewarded-skip", "app-open", "banner-top",
 // "banner-bottom", "mrec-center" and the other rectangle anchors.
@@ -40,4 +40,4 @@ private:
     bool m_skipped = false;
 };
 
-} // namespace content
+} // namespace spintops

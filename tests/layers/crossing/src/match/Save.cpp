@@ -1,0 +1,2 @@
+#include "shell/gameplay/PFM_GamePlay.h"
+#include "shell/save/SaveData.h"

@@ -1,0 +1,2 @@
+#include "sdk/native/NativeServices.h"
+#include "sdk/admob/MobileAds.h"
