@@ -1,5 +1,6 @@
 #include "ServiceFixture.h"
 
+#include "engine/json/JsonText.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "project-service/Crypto.h"
@@ -71,6 +72,15 @@ Json everyCategory() {
         with(annotated("ads"), {{"ad_action", "show"}, {"ad_type", "video"}, {"ad_sdk_name", "VeltoAd"},
                                 {"ad_placement", "Marble Rush"}}),
     });
+}
+
+// A batch of one valid event whose extra field nests `depth` arrays, so the
+// whole text nests depth + 2 levels.
+std::string nested(int depth) {
+    std::string event = with(annotated("design"), {{"event_id", "deep"}}).dump();
+    event.pop_back();
+    return "[" + event + ",\"extra\":" + std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') +
+           "}]";
 }
 
 } // namespace
@@ -206,6 +216,9 @@ TEST_F(CollectorTest, BodiesThatAreNoBatchAreRefused) {
         {"not JSON", gzip("[{\"v\":2,"), "gzip", 400},
         {"an object, not an array", gzip(R"({"v":2})"), "gzip", 400},
         {"brotli", gzip("[]"), "br", 415},
+        // Printing it again for the store would recurse once per level.
+        {"an event nested 100,000 deep", gzip(nested(100000)), "gzip", 400},
+        {"an event nested one level too deep", gzip(nested(engine::json::kMaxDepth - 1)), "gzip", 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 // The analytics collector: POST /v2/<game key>/init and /v2/<game key>/events.
 #include "project-service/ServiceContext.h"
 
+#include "engine/json/JsonText.h"
+
 #include "engine/platform/Log.h"
 #include "project-service/Crypto.h"
 #include "project-service/EventValidator.h"
@@ -64,9 +66,9 @@ std::optional<Json> authenticBody(const ServiceContext& context, const http::Req
         replyError(res, 415, "Content-Encoding must be gzip or none");
         return std::nullopt;
     }
-    Json body = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (body.is_discarded()) {
-        replyError(res, 400, "the body is not JSON");
+    Json body;
+    if (std::string why; !engine::json::parseDocument(text, body, why)) {
+        replyError(res, 400, "the body is not JSON we read: " + why);
         return std::nullopt;
     }
     return body;

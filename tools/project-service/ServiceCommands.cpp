@@ -1,5 +1,7 @@
 #include "project-service/ServiceCommands.h"
 
+#include "engine/json/JsonText.h"
+
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 #include "project-service/EventStore.h"
@@ -54,11 +56,13 @@ int printEvents(const std::filesystem::path& dataDir, std::ostream& out, const s
     if (!store) return 1;
     for (const StoredEvent& e : store->all()) {
         if (!category.empty() && e.category != category) continue;
+        nlohmann::ordered_json event;
+        if (std::string why; !engine::json::parseDocument(e.json, event, why)) event = nullptr;
         const nlohmann::ordered_json j{{"id", e.id},
                                        {"received_at", e.receivedAt},
                                        {"game_key", e.gameKey},
                                        {"category", e.category},
-                                       {"event", nlohmann::ordered_json::parse(e.json, nullptr, false)}};
+                                       {"event", std::move(event)}};
         out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
     return 0;

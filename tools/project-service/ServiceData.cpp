@@ -1,5 +1,7 @@
 #include "project-service/ServiceData.h"
 
+#include "engine/json/JsonText.h"
+
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "project-service/VideoLibrary.h"
@@ -60,7 +62,11 @@ std::optional<ServiceData> ServiceData::load(const fs::path& file, std::string& 
     }
     std::ostringstream text;
     text << in.rdbuf();
-    const Json root = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    Json root;
+    if (std::string why; !engine::json::parseDocument(text.str(), root, why)) {
+        error = "data file " + file.string() + " is not JSON we read: " + why;
+        return std::nullopt;
+    }
     if (!root.is_object()) {
         error = "data file " + file.string() + " is not a JSON object";
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "mediation/demo/ProjectDataLog.h"
 
+#include "engine/json/JsonText.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -33,8 +34,10 @@ void mask(nlohmann::ordered_json& node) {
 } // namespace
 
 std::string MaskedProjectData(std::string_view body) {
-    nlohmann::ordered_json record = nlohmann::ordered_json::parse(body, nullptr, false);
-    if (record.is_discarded()) return "(" + std::to_string(body.size()) + " bytes that are no JSON)";
+    nlohmann::ordered_json record;
+    // Nested too deep counts as no JSON: masking and printing recurse per level.
+    if (std::string error; !engine::json::parseDocument(body, record, error))
+        return "(" + std::to_string(body.size()) + " bytes that are no JSON)";
     mask(record);
     return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

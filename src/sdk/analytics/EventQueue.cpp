@@ -1,5 +1,7 @@
 #include "sdk/analytics/EventQueue.h"
 
+#include "engine/json/JsonText.h"
+
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Log.h"
@@ -15,8 +17,9 @@ namespace sdk::analytics {
 namespace {
 
 bool isEventLine(const std::string& line) {
-    const nlohmann::json doc = nlohmann::json::parse(line, nullptr, false);
-    return doc.is_object();
+    nlohmann::json doc;
+    std::string why;
+    return engine::json::parseDocument(line, doc, why) && doc.is_object();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "sdk/analytics/GameAnalytics.h"
 
+#include "engine/json/JsonText.h"
+
 #include "sdk/analytics/AnalyticsSettings.h"
 #include "sdk/analytics/CollectorCodec.h"
 #include "sdk/analytics/EventQueue.h"
@@ -77,8 +79,9 @@ public:
         state = {};
         const std::optional<std::string> text = engine::Files::readAllText(folder() / "state.json");
         if (text) {
-            const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-            if (doc.is_object()) {
+            nlohmann::json doc;
+            std::string why;
+            if (engine::json::parseDocument(*text, doc, why) && doc.is_object()) {
                 if (auto it = doc.find("user_id"); it != doc.end() && it->is_string()) state.userId = *it;
                 if (auto it = doc.find("session_num"); it != doc.end() && it->is_number_integer())
                     state.sessionNum = std::max(0, it->get<int>());
@@ -169,7 +172,9 @@ public:
         const std::vector<std::string> batch = queue->front(s.BatchEvents, s.BatchBytes);
         nlohmann::json events = nlohmann::json::array();
         for (const std::string& line : batch) {
-            nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+            nlohmann::json e;
+            // The queue keeps only lines that parsed, so this holds unless the file changed under it.
+            if (std::string why; !engine::json::parseDocument(line, e, why)) continue;
             if (auto ts = e.find("client_ts"); ts != e.end() && ts->is_number_integer())
                 *ts = ts->get<std::int64_t>() + clockOffset;
             events.push_back(std::move(e));
@@ -213,8 +218,9 @@ public:
         }
         failures = 0;
         if (was == Sending::Init) {
-            const nlohmann::json doc = nlohmann::json::parse(r.body, nullptr, false);
-            if (doc.is_object()) {
+            nlohmann::json doc;
+            std::string why;
+            if (engine::json::parseDocument(r.body, doc, why) && doc.is_object()) {
                 if (auto it = doc.find("enabled"); it != doc.end() && it->is_boolean()) enabled = *it;
                 if (auto it = doc.find("server_ts"); it != doc.end() && it->is_number_integer())
                     clockOffset = it->get<std::int64_t>() - now();

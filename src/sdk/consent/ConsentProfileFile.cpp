@@ -1,5 +1,7 @@
 #include "sdk/consent/ConsentProfileFile.h"
 
+#include "engine/json/JsonText.h"
+
 #include "engine/platform/Files.h"
 #include "engine/resources/Resources.h"
 
@@ -103,9 +105,9 @@ std::optional<ConsentProfile> fromDocument(const Json& doc, std::string& error) 
 } // namespace
 
 std::optional<ConsentProfile> ParseConsentProfile(std::string_view json, std::string& error) {
-    const Json doc = Json::parse(json, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not JSON";
+    Json doc;
+    if (std::string why; !engine::json::parseDocument(json, doc, why)) {
+        error = "not JSON we read: " + why;
         return std::nullopt;
     }
     return fromDocument(doc, error);
@@ -113,8 +115,9 @@ std::optional<ConsentProfile> ParseConsentProfile(std::string_view json, std::st
 
 std::optional<ConsentProfile> LoadConsentProfile(std::string_view nameOrPath, std::string& error) {
     if (const std::optional<std::string> presets = engine::Resources::loadText(kPresets)) {
-        const Json doc = Json::parse(*presets, nullptr, false);
-        if (doc.is_object() && doc.contains("presets") && doc["presets"].is_object()) {
+        Json doc;
+        std::string why;
+        if (engine::json::parseDocument(*presets, doc, why) && doc.is_object() && doc.contains("presets") && doc["presets"].is_object()) {
             const Json& all = doc["presets"];
             if (auto it = all.find(std::string(nameOrPath)); it != all.end()) {
                 std::optional<ConsentProfile> p = fromDocument(*it, error);

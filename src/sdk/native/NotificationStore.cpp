@@ -1,5 +1,7 @@
 #include "sdk/native/NotificationStore.h"
 
+#include "engine/json/JsonText.h"
+
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -65,7 +67,11 @@ std::string NotificationStore::toJson(const NotificationState& state) {
 
 NotificationState NotificationStore::fromJson(const std::string& textIn, std::string* problem) {
     NotificationState state;
-    const Json doc = Json::parse(textIn, nullptr, false);
+    Json doc;
+    if (std::string why; !engine::json::parseDocument(textIn, doc, why)) {
+        note(problem, "it is not JSON we read: " + why);
+        return state;
+    }
     if (!doc.is_object()) {
         note(problem, "it is not a JSON object");
         return state;

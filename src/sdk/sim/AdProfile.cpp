@@ -1,5 +1,7 @@
 #include "sdk/sim/AdProfile.h"
 
+#include "engine/json/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -202,7 +204,8 @@ std::optional<Json> presets(std::string* error) {
         return std::nullopt;
     }
     try {
-        Json doc = Json::parse(*textOf);
+        Json doc;
+        if (std::string why; !engine::json::parseDocument(*textOf, doc, why)) throw ProfileError(why);
         if (!doc.is_object() || !doc.contains("presets") || !doc["presets"].is_object())
             throw ProfileError("expected an object with \"presets\"");
         return doc["presets"];
@@ -224,7 +227,9 @@ std::vector<std::string> presetNames() {
 
 std::optional<AdProfile> parseAdProfile(const std::string& json, const std::string& name, std::string* error) {
     try {
-        return fromJson(Json::parse(json), name);
+        Json doc;
+        if (std::string why; !engine::json::parseDocument(json, doc, why)) throw ProfileError(why);
+        return fromJson(doc, name);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;

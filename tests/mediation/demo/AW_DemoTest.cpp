@@ -207,6 +207,8 @@ TEST(ProjectDataLogTest, MasksKeysAndSecretsAtAnyDepth) {
         EXPECT_EQ(masked.find(hidden), std::string::npos) << hidden;
     EXPECT_NE(masked.find("\"ProjectName\":\"Spin Tops\""), std::string::npos);
     EXPECT_EQ(mediation::demo::MaskedProjectData("<html>secret</html>"), "(19 bytes that are no JSON)");
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_EQ(mediation::demo::MaskedProjectData(deep), "(200006 bytes that are no JSON)");
 }
 
 } // namespace
