@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include <sys/stat.h>
+
 using namespace pstest;
 
 namespace {
@@ -185,6 +187,29 @@ TEST(ServiceDataTest, UnusableDataFilesStopTheServiceFromStartingWithAReason) {
         project_service::ServiceOptions options;
         options.dataDir = scratch.path() / "store";
         options.dataFile = scratch.write("ServiceData.json", c.text);
+        EXPECT_FALSE(project_service::ProjectService::start(options));
+        EXPECT_TRUE(log.contains(c.reason));
+    }
+    // Each of these once hung the start or read without end.
+    const std::filesystem::path fifo = scratch.path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(scratch.path() / "folder.json");
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } unreadable[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {scratch.path() / "folder.json", "it is a folder"},
+        {scratch.write("huge.json", std::string(17u << 20, ' ')), "more than the"},
+        {scratch.path() / "absent.json", "does not exist"},
+    };
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.file);
+        engine::LogCapture log;
+        project_service::ServiceOptions options;
+        options.dataDir = scratch.path() / "store";
+        options.dataFile = c.file;
         EXPECT_FALSE(project_service::ProjectService::start(options));
         EXPECT_TRUE(log.contains(c.reason));
     }

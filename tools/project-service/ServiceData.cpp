@@ -1,7 +1,7 @@
 #include "project-service/ServiceData.h"
 
 #include "engine/json/JsonText.h"
-
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "project-service/VideoLibrary.h"
@@ -9,9 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -21,6 +19,9 @@ namespace {
 
 constexpr shared::Platforms kAllPlatforms[] = {shared::Platforms::Google, shared::Platforms::Apple,
                                                shared::Platforms::Amazon, shared::Platforms::UDP};
+
+// The shipped file is 9 KB; a thousand projects would still fit.
+constexpr std::uintmax_t kMaxDataFileBytes = 16u << 20;
 
 const Json* member(const Json& object, const char* key, Json::value_t type) {
     auto it = object.find(key);
@@ -55,16 +56,16 @@ std::optional<shared::Platforms> parsePlatform(std::string_view text) {
 fs::path ServiceData::shippedFile() { return fs::path(engine::Resources::root()) / "ProjectService" / "ServiceData.json"; }
 
 std::optional<ServiceData> ServiceData::load(const fs::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "data file " + file.string() + " couldn't be opened";
+    // A FIFO, a device or a huge file named by --record would hang or fill memory.
+    engine::FileRead text = engine::Files::readRegular(file, kMaxDataFileBytes);
+    if (!text.ok()) {
+        error = "data file " + file.string() + " couldn't be opened" +
+                (text.missing() ? std::string(": it does not exist") : ": " + text.reason);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     Json root;
-    if (std::string why; !engine::json::parseDocument(text.str(), root, why)) {
-        error = "data file " + file.string() + " is not JSON we read: " + why;
+    if (std::string why; !engine::json::parseDocument(text.text, root, why)) {
+        error = "data file " + file.string() + " is not a JSON object: " + why;
         return std::nullopt;
     }
     if (!root.is_object()) {
