@@ -118,7 +118,11 @@ void applyCommonOptions(const CommonOptions& opts) {
     if (!opts.dataDir.empty()) engine::DataFolder::setPath(opts.dataDir);
     if (opts.logToFile && engine::DataFolder::ensureExists()) {
         const std::string path = engine::DataFolder::file("spintops.log").string();
-        if (!engine::Log::openFile(path)) engine::Log::error("Log file " + path + " couldn't be opened");
+        std::string why;
+        if (!engine::DataFolder::keepsInside(path, engine::LinkUse::Through, &why))
+            engine::Log::error("Log file " + path + " couldn't be opened: " + why);
+        else if (!engine::Log::openFile(path))
+            engine::Log::error("Log file " + path + " couldn't be opened");
     }
     const std::uint64_t seed = opts.seed ? *opts.seed : engine::Random::seedFromClock();
     engine::Random::seed(seed);

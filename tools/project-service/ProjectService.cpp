@@ -1,5 +1,7 @@
 #include "project-service/ProjectService.h"
 
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Folders.h"
 #include "engine/platform/Log.h"
 #include "project-service/ServiceContext.h"
 #include "shared/SecretText.h"
@@ -107,11 +109,19 @@ std::unique_ptr<ProjectService> ProjectService::start(ServiceOptions options) {
         engine::Log::error("Project service: " + error);
         return nullptr;
     }
-    std::error_code ec;
-    fs::create_directories(options.dataDir, ec);
-    if (ec) {
-        engine::Log::error("Project service: data folder " + options.dataDir.string() + ": " + ec.message());
+    if (!engine::Folders::create(options.dataDir)) {
+        engine::Log::error("Project service: data folder " + options.dataDir.string() + " is not available");
         return nullptr;
+    }
+    // SQLite opens and creates through links; in the game's data folder none may lead out of it.
+    for (const fs::path& store : {ReviewStore::fileIn(options.dataDir), EventStore::fileIn(options.dataDir)}) {
+        for (const char* sidecar : {"", "-wal", "-shm", "-journal"}) {
+            const fs::path file = store.string() + sidecar;
+            if (std::string why; !engine::DataFolder::keepsInside(file, engine::LinkUse::Through, &why)) {
+                engine::Log::error("Project service: store " + file.string() + ": " + why);
+                return nullptr;
+            }
+        }
     }
     impl->context.reviews = ReviewStore::open(options.dataDir);
     if (!impl->context.reviews) return nullptr;

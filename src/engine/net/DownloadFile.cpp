@@ -1,5 +1,7 @@
 #include "engine/net/DownloadFile.h"
 
+#include "engine/platform/DataFolder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <system_error>
@@ -22,6 +24,10 @@ std::unique_ptr<DownloadFile> DownloadFile::create(const fs::path& target, std::
         return nullptr;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (std::string why; !DataFolder::keepsInside(target, LinkUse::Entry, &why)) {
+        error = "cannot download to '" + target.string() + "': " + why;
+        return nullptr;
+    }
     static std::atomic<unsigned long> counter{0};
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         // A name near the file system's 255-byte limit leaves no room for the

@@ -1,8 +1,8 @@
 #include "engine/platform/Files.h"
 
-#include "engine/platform/Log.h"
-
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Folders.h"
+#include "engine/platform/Log.h"
 
 #include <atomic>
 #include <cerrno>
@@ -92,14 +92,12 @@ fs::path folderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-// True when `inner` is `outer` or lies below it; both already resolved.
-bool isInside(const fs::path& inner, const fs::path& outer) {
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-        if (o->empty()) continue; // a trailing separator
-        if (i == inner.end() || *i != *o) return false;
-    }
-    return true;
+// The data folder's rule on links, logged where it refuses.
+bool staysInside(std::string_view action, const fs::path& path, LinkUse use) {
+    std::string why;
+    if (DataFolder::keepsInside(path, use, &why)) return true;
+    logFailure(action, path, why);
+    return false;
 }
 
 FileRead refused(FileRead::Status status, std::string reason) {
@@ -134,6 +132,9 @@ std::optional<std::string> Files::readAllText(const fs::path& path) {
 }
 
 FileRead Files::readRegular(const fs::path& path, std::uintmax_t maxBytes, const fs::path& within) {
+    if (within.empty() && !DataFolder::keepsInside(path, LinkUse::Through)) {
+        return readRegular(path, maxBytes, DataFolder::path());
+    }
     // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for ever.
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0) {
@@ -145,7 +146,7 @@ FileRead Files::readRegular(const fs::path& path, std::uintmax_t maxBytes, const
         std::error_code ec;
         const fs::path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(file.fd), ec);
         const fs::path folder = fs::weakly_canonical(fs::absolute(within, ec), ec);
-        if (opened.empty() || !isInside(opened, folder)) {
+        if (opened.empty() || !Folders::contains(folder, opened)) {
             return refused(FileRead::Status::OutsideFolder,
                            "it links out of '" + within.string() + "' (to '" + opened.string() + "')");
         }
@@ -188,6 +189,7 @@ bool Files::writeAllText(const fs::path& path, std::string_view text, std::strin
     };
     if (!path.has_filename()) return report("the path names no file");
     const fs::path target = path.has_parent_path() ? path : fs::path(".") / path;
+    if (std::string outside; !DataFolder::keepsInside(target, LinkUse::Entry, &outside)) return report(outside);
 
     FileDescriptor file;
     fs::path temp;
@@ -247,6 +249,7 @@ bool Files::syncFolder(const fs::path& folder) {
 }
 
 bool Files::remove(const fs::path& path) {
+    if (!staysInside("remove", path, LinkUse::Entry)) return false;
     std::error_code ec;
     fs::file_status status = fs::symlink_status(path, ec);
     if (status.type() == fs::file_type::not_found) return true;
@@ -263,6 +266,7 @@ bool Files::remove(const fs::path& path) {
 }
 
 bool Files::move(const fs::path& from, const fs::path& to) {
+    if (!staysInside("move", from, LinkUse::Entry) || !staysInside("move a file to", to, LinkUse::Entry)) return false;
     std::error_code ec;
     if (fs::is_directory(to, ec)) {
         logFailure("move '" + from.string() + "' to", to, "the target is a folder");
@@ -279,6 +283,7 @@ bool Files::move(const fs::path& from, const fs::path& to) {
 }
 
 std::optional<fs::path> Files::keepAside(const fs::path& path, std::string_view suffix, int maxCopies) {
+    if (!staysInside("keep aside", path, LinkUse::Entry)) return std::nullopt;
     for (int n = 1; n <= maxCopies; ++n) {
         fs::path aside = path;
         aside += std::string(suffix) + (n == 1 ? std::string() : "." + std::to_string(n));

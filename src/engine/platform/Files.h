@@ -3,6 +3,8 @@
 // the path and the system's reason, and reported through the return value.
 // writeAllText is crash-safe: after a crash or power loss the file holds
 // either its old or its new content, never a mix or nothing.
+// In the data folder every operation keeps DataFolder::keepsInside's rule:
+// one that would go through a link out of it is refused (logged).
 
 #include <cstdint>
 #include <filesystem>
@@ -49,7 +51,8 @@ public:
     // Reads a regular file of at most maxBytes without ever blocking (a FIFO
     // or device in its place is NotAFile) and logs nothing. With `within`,
     // the file actually opened must lie inside that folder once every link
-    // is resolved.
+    // is resolved; a file in the data folder is read as if `within` were the
+    // data folder.
     static FileRead readRegular(const std::filesystem::path& path, std::uintmax_t maxBytes,
                                 const std::filesystem::path& within = {});
     // Replaces the file through a uniquely named temporary file in the same

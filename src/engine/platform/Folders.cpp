@@ -1,5 +1,6 @@
 #include "engine/platform/Folders.h"
 
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
@@ -15,6 +16,13 @@ void logFailure(std::string_view action, const fs::path& path, std::string_view 
     Log::error("Folders: cannot " + std::string(action) + " '" + path.string() + "': " + std::string(why));
 }
 
+bool staysInside(std::string_view action, const fs::path& path, LinkUse use) {
+    std::string why;
+    if (DataFolder::keepsInside(path, use, &why)) return true;
+    logFailure(action, path, why);
+    return false;
+}
+
 } // namespace
 
 bool Folders::exists(const fs::path& path) {
@@ -27,6 +35,7 @@ bool Folders::create(const fs::path& path) {
         logFailure("create", path, "the path is empty");
         return false;
     }
+    if (!staysInside("create", path, LinkUse::Through)) return false;
     std::error_code ec;
     if (fs::is_directory(path, ec)) return true;
     // The topmost missing folder first; each new one is flushed into its
@@ -58,6 +67,7 @@ bool Folders::deleteRecursive(const fs::path& path) {
         logFailure("delete", path, "refusing to delete an empty path or a root");
         return false;
     }
+    if (!staysInside("delete", path, LinkUse::Entry)) return false;
     fs::file_status status = fs::symlink_status(path, ec);
     if (status.type() == fs::file_type::not_found) return true;
     if (status.type() != fs::file_type::directory) {
@@ -72,8 +82,18 @@ bool Folders::deleteRecursive(const fs::path& path) {
     return true;
 }
 
+bool Folders::contains(const fs::path& outer, const fs::path& inner) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue; // a trailing separator
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
 std::vector<fs::path> Folders::list(const fs::path& path) {
     std::vector<fs::path> entries;
+    if (!staysInside("list", path, LinkUse::Through)) return entries;
     std::error_code ec;
     fs::directory_iterator it(path, ec);
     if (ec) {

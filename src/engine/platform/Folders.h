@@ -1,6 +1,7 @@
 #pragma once
 // Folder operations; failures are logged as Errors and reported through the
-// return value.
+// return value. In the data folder none goes through a link out of it
+// (DataFolder::keepsInside).
 
 #include <filesystem>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     // Full paths of the folder's entries (files and folders), sorted by name;
     // empty for a folder that does not exist.
     static std::vector<std::filesystem::path> list(const std::filesystem::path& path);
+    // True when `inner` is `outer` or lies below it, element by element; both
+    // already absolute and resolved as the caller needs.
+    static bool contains(const std::filesystem::path& outer, const std::filesystem::path& inner);
 };
 
 } // namespace engine

@@ -140,10 +140,9 @@ void AW_VeltoAds::UpdateLocalData(std::vector<CampaignData> remoteData) {
             log("Directory not found: " + path);
             continue;
         }
-        std::error_code removeError;
-        fs::remove_all(path, removeError);
-        if (removeError) {
-            logError("Error deleting directory " + path + ": " + removeError.message());
+        // The file layer says why (and refuses a folder reached through a link out of the data folder).
+        if (!engine::Folders::deleteRecursive(path)) {
+            logError("Error deleting directory " + path);
             continue;
         }
         log("Deleted obsolete directory: " + path);

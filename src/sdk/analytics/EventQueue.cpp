@@ -2,6 +2,7 @@
 
 #include "engine/json/JsonText.h"
 
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Log.h"
@@ -96,6 +97,11 @@ void EventQueue::removeFront(std::size_t count) {
 
 bool EventQueue::append(const std::string& line) {
     if (!engine::Folders::create(m_file.parent_path())) return false;
+    // Appending opens through a link, and creates the target of a dangling one.
+    if (std::string why; !engine::DataFolder::keepsInside(m_file, engine::LinkUse::Through, &why)) {
+        engine::Log::error("Analytics: cannot open '" + m_file.string() + "': " + why);
+        return false;
+    }
     const int fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         engine::Log::error("Analytics: cannot open '" + m_file.string() + "': " + std::strerror(errno));
