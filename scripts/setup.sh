@@ -13,8 +13,9 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth mesa-utils fonts-dejavu-core
   clang libclang-rt-14-dev
-  python3
+  python3 python3-matplotlib
   libboost-dev haproxy wrk
+  slurm-wlm munge
 )
 
 missing=()

@@ -23,6 +23,9 @@
 #include "dev/AdPreview.h"
 #include "content/script/MenuScript.h"
 #include "simulate/MatchSimulation.h"
+#include "simulate/RunMerge.h"
+#include "simulate/Shard.h"
+#include "simulate/StartingSave.h"
 #include "mediation/core/Adwick.h"
 #include "project-service/ServiceCommands.h"
 #include "sdk/native/NativeServices.h"
@@ -245,11 +248,33 @@ int main(int argc, char** argv) {
         ->check(numberIn(0.01, spintops::kMaxGameSeconds))
         ->needs(traceOpt);
     simulate->add_flag("--json", sim.json, "One JSON object per line");
-    simulate->add_option("--jobs", sim.jobs, "Worker processes, each a player with its own save")
+    CLI::Option* jsonOpt = simulate->get_option("--json");
+    simulate->add_option("--jobs", sim.jobs, "Worker processes; each takes the next match (or player) when free")
         ->check(wholeNumberIn(1, 256));
+    simulate->add_option("--progression", sim.progression,
+                         "Play simulated players of K consecutive levels each on a save of their own "
+                         "(default: every match on the starting save)")
+        ->check(wholeNumberIn(1, spintops::kMaxMatches));
+    std::string startSavePath, shardText;
+    simulate->add_option("--save", startSavePath, "The save every match (or player) starts from (default: a fresh one)")
+        ->check(CLI::ExistingFile);
+    CLI::Option* seedOpt = nullptr;
+    bool quiet = false;
+    simulate->add_flag("--quiet", quiet, "No progress on stderr");
     addCommonOptions(*simulate, simOpts);
+    seedOpt = simulate->get_option("--seed");
+    // Parts of one run must share its seed, and only JSON lines can be merged.
+    simulate->add_option("--shard", shardText,
+                         "Play part i of n (i from 0) of the run, or 'auto' (auto/N) from a Slurm array task "
+                         "or a Kubernetes Indexed Job")
+        ->needs(jsonOpt)
+        ->needs(seedOpt);
     spintops::ServiceChoice simService;
     addServiceChoice(*simulate, simService);
+
+    std::vector<std::string> mergeFiles;
+    CLI::App* merge = app.add_subcommand("merge", "Join the parts of a simulated run (simulate --shard ... --json) into one");
+    merge->add_option("parts", mergeFiles, "The parts' JSON lines, one file each")->required();
 
     std::string saveDir;
     CLI::App* save = app.add_subcommand("save", "Look at or reset the stored progress");
@@ -312,7 +337,28 @@ int main(int argc, char** argv) {
         return saveShow->parsed() ? shell::saveShow(std::cout) : shell::saveReset(std::cout);
     }
 
+    if (merge->parsed()) return simulate::mergeParts(mergeFiles, std::cout, std::cerr);
+
     if (simulate->parsed()) {
+        if (!shardText.empty()) {
+            const simulate::ShardChoice shard = simulate::resolveShard(shardText, [](const char* n) { return std::getenv(n); });
+            if (!shard.part) {
+                std::cerr << "spintops simulate: " << shard.error << "\n";
+                return 2;
+            }
+            sim.part = *shard.part;
+        }
+        if (!startSavePath.empty()) {
+            std::string why;
+            const std::optional<std::string> bytes = simulate::readStartingSave(startSavePath, why);
+            if (!bytes) {
+                std::cerr << "spintops simulate: --save " << startSavePath << ": " << why << "\n";
+                return 2;
+            }
+            sim.startSave = *bytes;
+        }
+        sim.progress = !quiet;
+        sim.adProfile = simOpts.adProfile;
         // Without --data-dir a run plays on a fresh save of its own, so it is
         // reproducible and leaves the player's progress alone.
         std::string scratch;

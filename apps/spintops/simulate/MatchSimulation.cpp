@@ -1,6 +1,9 @@
 #include "simulate/MatchSimulation.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,11 +18,17 @@
 #include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "simulate/MatchTrace.h"
+#include "simulate/Progress.h"
+#include "simulate/RunPlan.h"
+#include "simulate/StartingSave.h"
 #include "simulate/WorkerRuns.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/Random.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/characters/CharacterBase.h"
@@ -202,42 +211,69 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     return r;
 }
 
-int runSimulation(const SimulationOptions& options, std::ostream& out) {
-    std::vector<MatchResult> results;
-    bool ok = true;
-    if (options.jobs > 1) {
-        ok = runInWorkers(options, out, results);
-    } else if (options.prepareProcess && !options.prepareProcess()) {
-        return 1;
-    } else {
-        std::ofstream traceFile;
-        if (!options.traceFile.empty()) {
-            traceFile.open(options.traceFile);
-            if (!traceFile) {
-                Log::error("Trace file " + options.traceFile + " couldn't be opened: " + std::strerror(errno));
-                return 1;
-            }
+RunDescription describeRun(const SimulationOptions& options) {
+    RunDescription run;
+    run.version = std::string(AppInfo::version());
+    run.seed = options.seed;
+    run.matches = options.matches;
+    run.player = options.player == PilotMode::Wander ? "wander" : "idle";
+    run.progression = options.progression;
+    run.maxSeconds = options.maxSeconds;
+    run.adProfile = options.ads ? (options.adProfile.empty() ? "fill" : options.adProfile) : "";
+    run.save = startingSaveDigest(options.startSave);
+    return run;
+}
+
+namespace {
+
+// The whole part in this process, as worker 0 would play it.
+bool runInProcess(const SimulationOptions& options, const RunPlan& plan, std::ostream& out,
+                  std::vector<MatchResult>& results, Progress& progress) {
+    const std::filesystem::path dataRoot = DataFolder::path();
+    const std::filesystem::path home = workerHome(dataRoot, 0);
+    std::ofstream traceFile;
+    if (!options.traceFile.empty()) {
+        traceFile.open(options.traceFile);
+        if (!traceFile) {
+            Log::error("Trace file " + options.traceFile + " couldn't be opened: " + std::strerror(errno));
+            return false;
         }
-        for (int i = 0; i < options.matches; ++i) {
-            MatchResult r = runMatch(i, options.seed + std::uint64_t(i), options, traceFile.is_open() ? &traceFile : nullptr);
-            out << (options.json ? summaryJson(r) : summaryLine(r)) << '\n' << std::flush;
-            results.push_back(std::move(r));
+    }
+    bool ok = enterFreshFolder(home, dataRoot, {}) && (!options.prepareProcess || options.prepareProcess());
+    for (std::size_t u = 0; ok && u < plan.units.size(); ++u) {
+        ok = playUnit(plan.units[u], options, home, dataRoot, traceFile.is_open() ? &traceFile : nullptr, [&](MatchResult& r) {
+            const std::string line = summaryJson(r);
+            out << (options.json ? line : summaryLine(r)) << '\n' << std::flush;
+            // The aggregate counts what the lines say, as it does for a worker's or a part's.
+            results.push_back(*summaryFromJson(line));
+            progress.advance(int(results.size()));
             if (traceFile.is_open() && !traceFile.flush()) {
                 Log::error("Trace file " + options.traceFile + " couldn't be written: " + std::strerror(errno) +
                            "; the rest of the run is not traced");
                 traceFile.close();
-                ok = false;
+                return false;
             }
-        }
-        if (traceFile.is_open()) {
-            traceFile.close();
-            if (traceFile.fail()) {
-                Log::error("Trace file " + options.traceFile + " couldn't be written: " + std::strerror(errno));
-                ok = false;
-            }
+            return true;
+        });
+    }
+    if (traceFile.is_open()) {
+        traceFile.close();
+        if (traceFile.fail()) {
+            Log::error("Trace file " + options.traceFile + " couldn't be written: " + std::strerror(errno));
+            ok = false;
         }
     }
-    out << aggregateLine(results, content::kSpawnPoints, options.json) << '\n';
+    // The caller's folder again, as it was before the run.
+    DataFolder::setPath(dataRoot);
+    Preferences::reload();
+    shell::SaveData::Instance.reset();
+    return ok;
+}
+
+// The aggregate, and the run's status from what its levels saved.
+int finishRun(const SimulationOptions& options, std::ostream& out, const std::vector<MatchResult>& results, bool ok) {
+    const RunDescription run = describeRun(options);
+    out << aggregateLine(results, content::kSpawnPoints, options.json, &run, options.part) << '\n';
     int unsaved = 0;
     const MatchResult* firstUnsaved = nullptr;
     for (const MatchResult& r : results) {
@@ -255,6 +291,18 @@ int runSimulation(const SimulationOptions& options, std::ostream& out) {
         ok = false;
     }
     return ok ? 0 : 1;
+}
+
+} // namespace
+
+int runSimulation(const SimulationOptions& options, std::ostream& out) {
+    const RunPlan plan(options.matches, options.progression, options.part);
+    Progress progress(plan.matchCount, options.progress, ::isatty(STDERR_FILENO) == 1);
+    std::vector<MatchResult> results;
+    const bool ok = options.jobs > 1 && plan.units.size() > 1 ? runInWorkers(options, plan, out, results, progress)
+                                                               : runInProcess(options, plan, out, results, progress);
+    progress.finish();
+    return finishRun(options, out, results, ok);
 }
 
 } // namespace simulate

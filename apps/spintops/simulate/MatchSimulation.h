@@ -1,9 +1,12 @@
 #pragma once
 // Complete headless levels of the real gameplay scene on the virtual clock,
 // with a summary per level and an aggregate over a run. A level is over once
-// its result dialogue is shown. The levels of one run play on one save
-// record, in the data folder, as one player's consecutive levels would;
-// with several jobs, each worker process is a player of its own.
+// its result dialogue is shown. Match i plays on seed + i and, by default,
+// starts from the same starting save as every other match, so its summary
+// depends on the seed and i alone: not on the number of jobs, on which
+// worker played it or on how the run is split into parts. With progression K
+// the run is simulated players of K consecutive levels each, every player
+// starting from the starting save.
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +27,12 @@ struct SimulationOptions {
     std::string traceFile; // empty: no trace
     double tracePoses = 0; // seconds between pose samples in the trace; 0: none
     bool json = false;
-    int jobs = 1;          // worker processes; each plays every jobs-th match on its own save
+    int jobs = 1;          // worker processes; each takes the next match (or player) when free
+    int progression = 0;   // levels per simulated player; 0: every match on the starting save
+    std::string startSave; // the starting save file's bytes; empty: a fresh save
+    Part part;             // which part of the run this process plays
+    bool progress = false; // report progress on stderr
+    std::string adProfile; // the stand-ins' profile as given, to name the run
     // Each level launches the mediation kit on the stand-ins (consent answered
     // by the platform), so its summary counts the ads it showed; off, the
     // levels play without ads and every count is 0.
@@ -38,7 +46,11 @@ struct SimulationOptions {
 // One level with its own seed; `trace` (may be null) receives the match's events as JSON lines.
 MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& options, std::ostream* trace);
 
-// Runs options.matches matches (seeds seed, seed + 1, ...), printing as it goes; returns the exit code.
+// What the run's parts must agree on.
+RunDescription describeRun(const SimulationOptions& options);
+
+// Runs this part's share of options.matches matches (match i on seed + i),
+// printing as it goes; returns the exit code.
 int runSimulation(const SimulationOptions& options, std::ostream& out);
 
 } // namespace simulate

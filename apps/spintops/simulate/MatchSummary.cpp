@@ -85,7 +85,8 @@ std::string summaryJson(const MatchResult& r) {
     return j.dump();
 }
 
-std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json) {
+std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json,
+                          const RunDescription* run, Part part) {
     const int n = int(results.size());
     int timeouts = 0;
     double kills = 0;
@@ -125,6 +126,18 @@ std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoin
         load["full_screen_per_level"] =
             n ? std::round(double(ads.appOpenShown + ads.interstitialShown + ads.rewardedShown) / n * 1000) / 1000
               : 0.0;
+        if (run) {
+            auto& d = j["run"];
+            d["version"] = run->version;
+            d["seed"] = run->seed;
+            d["matches"] = run->matches;
+            d["player"] = run->player;
+            d["progression"] = run->progression;
+            d["max_seconds"] = run->maxSeconds;
+            d["ad_profile"] = run->adProfile.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(run->adProfile);
+            d["save"] = run->save.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(run->save);
+            if (part.count > 1) j["part"] = {{"index", part.index}, {"count", part.count}};
+        }
         return j.dump();
     }
     std::ostringstream s;
@@ -170,6 +183,31 @@ std::optional<MatchResult> summaryFromJson(const std::string& line) {
             r.ads.rewardedCompleted = ads->value("rewarded_completed", 0);
         }
         return r;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::pair<RunDescription, Part>> runFromAggregate(const std::string& line) {
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object() || !j.value("aggregate", false) || !j.contains("run")) return std::nullopt;
+    try {
+        const nlohmann::json& d = j.at("run");
+        RunDescription run;
+        run.version = d.at("version").get<std::string>();
+        run.seed = d.at("seed").get<std::uint64_t>();
+        run.matches = d.at("matches").get<int>();
+        run.player = d.at("player").get<std::string>();
+        run.progression = d.at("progression").get<int>();
+        run.maxSeconds = d.at("max_seconds").get<double>();
+        if (!d.at("ad_profile").is_null()) run.adProfile = d.at("ad_profile").get<std::string>();
+        if (!d.at("save").is_null()) run.save = d.at("save").get<std::string>();
+        Part part;
+        if (const auto p = j.find("part"); p != j.end()) {
+            part.index = p->at("index").get<int>();
+            part.count = p->at("count").get<int>();
+        }
+        return std::make_pair(run, part);
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace simulate {
@@ -45,10 +46,34 @@ struct MatchResult {
     AdLoad ads;
 };
 
+// The run a set of summaries belongs to: everything the parts of one run
+// must agree on before they can be joined.
+struct RunDescription {
+    std::string version;   // of the game that played it
+    std::uint64_t seed = 0;
+    int matches = 0;       // in the whole run, over all its parts
+    std::string player;    // how the player's top was steered: "wander" or "idle"
+    int progression = 0;   // levels per simulated player; 0: every match on the starting save
+    double maxSeconds = 0;
+    std::string adProfile; // empty: no ads
+    std::string save;      // SHA-256 of the starting save; empty: a fresh one
+    bool operator==(const RunDescription&) const = default;
+};
+
+// Which of a run's parts a set of summaries is; count 1: the whole run.
+struct Part {
+    int index = 0;
+    int count = 1;
+};
+
 std::string summaryLine(const MatchResult& r);
 std::string summaryJson(const MatchResult& r);
 // Null when the text is not a level summary.
 std::optional<MatchResult> summaryFromJson(const std::string& line);
-std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json);
+// With `run`, the JSON form names the run (and the part, when it is one of several).
+std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json,
+                          const RunDescription* run = nullptr, Part part = {});
+// The run and part an aggregate line names; null when it is no aggregate or names no run.
+std::optional<std::pair<RunDescription, Part>> runFromAggregate(const std::string& line);
 
 } // namespace simulate
