@@ -1,5 +1,6 @@
-// `spintops simulate --json`: the levels of one run play on one save record,
-// and the summaries account for every coin and level it gains.
+// `spintops simulate --json`: a simulated player's levels play on one save
+// record, and the summaries account for every coin and level it gains; every
+// match (or player) starts from the starting save, which the run never changes.
 
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "simulate/MatchSimulation.h"
+#include "simulate/StartingSave.h"
 #include "apps/spintops/simulate/SimulationFixture.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -24,6 +26,7 @@ using SimulationSaveTest = matchtest::SimulationFixture;
 TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     simulate::SimulationOptions options;
     options.matches = 4;
+    options.progression = 4; // one player's four consecutive levels
     // Wins and losses, each match played out to a winner, and no loss in which
     // the player was the second-to-last top (that match ends before the
     // dialogue shows), with the current content: tops on their tips, exits
@@ -76,7 +79,7 @@ TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
     EXPECT_GT(losses, 0);
 
     shell::SaveData stored;
-    const auto bytes = engine::Files::readAllText(shell::PFM_SaveSystem::SavePath());
+    const auto bytes = engine::Files::readAllText(folder.path() / "worker-0" / "unit" / "SaveData.sav");
     ASSERT_TRUE(bytes && shell::PFM_SaveSystem::ReadStoredText(*bytes, stored));
     EXPECT_EQ(stored.Level, level);
     EXPECT_EQ(stored.Coins, coins);
@@ -84,7 +87,7 @@ TEST_F(SimulationSaveTest, SavedCoinsAndLevelMoveExactlyByTheReportedRewards) {
 
 // Every save of the run refused, as on a full disk or a read-only folder
 // (injected: chmod is no obstacle to root): the run fails, says why, and
-// reports what the disk really holds, which is the save from before the run.
+// reports what the disk really holds, which is the starting save.
 TEST_F(SimulationSaveTest, ARunWhoseSavesFailExitsNonZeroAndReportsTheStoredProgress) {
     shared::SharedUtils::ProjectID = shell::PFMSettings::Instance().ProjectID; // the key the game saves under
     shell::SaveData::Instance = std::make_shared<shell::SaveData>();
@@ -95,6 +98,7 @@ TEST_F(SimulationSaveTest, ARunWhoseSavesFailExitsNonZeroAndReportsTheStoredProg
     shell::SaveData::Instance.reset();
 
     simulate::SimulationOptions options;
+    options.startSave = before;
     options.matches = 2;
     options.seed = 5;
     options.json = true;
@@ -115,7 +119,48 @@ TEST_F(SimulationSaveTest, ARunWhoseSavesFailExitsNonZeroAndReportsTheStoredProg
         EXPECT_EQ(l.at("saved_coins"), 700);
         EXPECT_EQ(l.at("save_error"), "simulated crash after writing the temporary file");
     }
-    EXPECT_EQ(engine::Files::readAllText(shell::PFM_SaveSystem::SavePath()), before) << "the previous save is intact";
+    EXPECT_EQ(engine::Files::readAllText(shell::PFM_SaveSystem::SavePath()), before) << "the data folder's own save is untouched";
+}
+
+// A starting save is where every match begins: the same level and coins for
+// each, and the file itself never written.
+TEST_F(SimulationSaveTest, EveryMatchStartsFromTheStartingSave) {
+    shared::SharedUtils::ProjectID = shell::PFMSettings::Instance().ProjectID;
+    shell::SaveData::Instance = std::make_shared<shell::SaveData>();
+    shell::SaveData::Instance->Level = 5;
+    shell::SaveData::Instance->Coins = 1000;
+    ASSERT_TRUE(shell::PFM_SaveSystem::SaveProgress());
+    std::string why;
+    const auto start = simulate::readStartingSave(shell::PFM_SaveSystem::SavePath(), why);
+    ASSERT_TRUE(start) << why;
+    shell::SaveData::Instance.reset();
+
+    simulate::SimulationOptions options;
+    options.startSave = *start;
+    options.matches = 3;
+    options.seed = 19;
+    options.json = true;
+    std::ostringstream out;
+    ASSERT_EQ(simulate::runSimulation(options, out), 0);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json l = nlohmann::json::parse(line);
+        SCOPED_TRACE(line);
+        if (l.value("aggregate", false)) {
+            EXPECT_EQ(l["run"]["save"], simulate::startingSaveDigest(*start));
+            continue;
+        }
+        const bool won = l.at("result") == "win";
+        EXPECT_EQ(l.at("saved_level"), won ? 6 : 5);
+        EXPECT_EQ(l.at("reward"), won ? 50 : 10) << "paid by the starting save's level";
+        EXPECT_EQ(l.at("saved_coins"), 1000 + l.at("reward").get<int>());
+    }
+    EXPECT_EQ(engine::Files::readAllText(shell::PFM_SaveSystem::SavePath()), *start);
+
+    engine::Files::writeAllText(folder.path() / "not-a-save", "plain text");
+    EXPECT_FALSE(simulate::readStartingSave(folder.path() / "not-a-save", why));
+    EXPECT_EQ(why, "not a save file of this game");
+    EXPECT_FALSE(simulate::readStartingSave(folder.path() / "missing", why));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// `simulate --jobs N`: matches spread over worker processes, each a player
-// with its own save, merged back in match order.
+// `simulate --jobs N` and `--shard i/n`: a match's summary follows from the
+// seed and its index alone, however the run is spread over workers and parts.
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "simulate/MatchSimulation.h"
+#include "simulate/RunMerge.h"
 #include "apps/spintops/simulate/SimulationFixture.h"
 #include "shell/save/SaveData.h"
 
@@ -21,70 +22,110 @@ using nlohmann::json;
 
 class WorkerRunsTest : public matchtest::SimulationFixture {
 protected:
-
-    std::vector<json> run(int jobs, const std::string& trace = "") {
-        simulate::SimulationOptions options;
-        options.matches = 5;
-        options.seed = 40;
-        options.json = true;
-        options.jobs = jobs;
-        options.traceFile = trace;
-        std::ostringstream out;
-        EXPECT_EQ(simulate::runSimulation(options, out), 0);
-        std::vector<json> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-        return lines;
+    simulate::SimulationOptions options(int jobs) const {
+        simulate::SimulationOptions o;
+        o.matches = 16;
+        o.seed = 40;
+        o.json = true;
+        o.jobs = jobs;
+        return o;
     }
 
+    std::string run(const simulate::SimulationOptions& o) {
+        std::ostringstream out;
+        EXPECT_EQ(simulate::runSimulation(o, out), 0);
+        return out.str();
+    }
+
+    static std::vector<json> lines(const std::string& text) {
+        std::vector<json> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
+        return out;
+    }
+
+    // The run as n parts, each written to a file, joined by merge.
+    std::string sharded(simulate::SimulationOptions o, int n) {
+        std::vector<std::string> files;
+        for (int i = 0; i < n; ++i) {
+            o.part = {i, n};
+            files.push_back((folder.path() / ("part-" + std::to_string(i) + ".jsonl")).string());
+            std::ofstream(files.back()) << run(o);
+        }
+        std::swap(files.front(), files.back()); // the order given does not matter
+        std::ostringstream merged, err;
+        EXPECT_EQ(simulate::mergeParts(files, merged, err), 0) << err.str();
+        return merged.str();
+    }
 };
 
-TEST_F(WorkerRunsTest, WorkersPlayTheSameMatchesAsOnePlayerEachOnItsOwnSave) {
-    const auto single = run(1);
-    const std::string trace = (folder.path() / "trace.jsonl").string();
-    const auto parallel = run(2, trace);
-    ASSERT_EQ(parallel.size(), 6u);
-    ASSERT_EQ(single.size(), 6u);
-    EXPECT_EQ(parallel.back()["matches"], 5);
-
-    std::map<int, int> coins; // per player, from the 100 of a fresh save
-    for (int i = 0; i < 5; ++i) {
-        json p = parallel[std::size_t(i)], s = single[std::size_t(i)];
-        SCOPED_TRACE(p.dump());
-        EXPECT_EQ(p["match"], i) << "printed in match order";
-        EXPECT_EQ(p["player"], i % 2);
-        const int player = p["player"];
-        coins.try_emplace(player, 100);
-        coins[player] += p["reward"].get<int>();
-        EXPECT_EQ(p["saved_coins"], coins[player]) << "each worker keeps a save of its own";
-        // The match itself does not depend on who plays it.
-        for (json* j : {&p, &s})
-            for (const char* key : {"player", "reward", "saved_level", "saved_coins"}) j->erase(key);
-        EXPECT_EQ(p, s);
+TEST_F(WorkerRunsTest, AnyNumberOfJobsAndAMergedSplitGiveTheSameSummaries) {
+    const std::string single = run(options(1));
+    const std::vector<json> got = lines(single);
+    ASSERT_EQ(got.size(), 17u);
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(got[std::size_t(i)].dump());
+        EXPECT_EQ(got[std::size_t(i)]["match"], i);
+        EXPECT_FALSE(got[std::size_t(i)].contains("player")) << "no match belongs to a worker";
+        // Every match starts from a fresh save: level 1, 100 coins.
+        EXPECT_EQ(got[std::size_t(i)]["saved_coins"], 100 + got[std::size_t(i)]["reward"].get<int>());
     }
-    for (int w = 0; w < 2; ++w) EXPECT_TRUE(std::filesystem::exists(folder.path() / ("player-" + std::to_string(w)) / "SaveData.sav"));
+    EXPECT_EQ(got.back()["run"]["seed"], 40);
+    EXPECT_FALSE(got.back().contains("part"));
+    EXPECT_EQ(run(options(4)), single);
+    EXPECT_EQ(run(options(15)), single);
+    EXPECT_EQ(sharded(options(3), 4), single) << "byte for byte";
+}
 
-    std::ifstream in(trace);
-    int lastMatch = -1, lines = 0;
-    for (std::string line; std::getline(in, line); ++lines) {
+TEST_F(WorkerRunsTest, SimulatedPlayersKeepTheirSaveAcrossTheirLevelsWhereverTheyPlay) {
+    simulate::SimulationOptions o = options(1);
+    o.matches = 10;
+    o.progression = 4; // players of 4, 4 and 2 levels
+    const std::string single = run(o);
+    std::map<int, int> coins;
+    const std::vector<json> got = lines(single);
+    ASSERT_EQ(got.size(), 11u);
+    for (int i = 0; i < 10; ++i) {
+        const json& l = got[std::size_t(i)];
+        SCOPED_TRACE(l.dump());
+        EXPECT_EQ(l["player"], i / 4);
+        coins.try_emplace(i / 4, 100);
+        coins[i / 4] += l["reward"].get<int>();
+        EXPECT_EQ(l["saved_coins"], coins[i / 4]) << "each player's coins carry over its levels, from a fresh save";
+    }
+    EXPECT_EQ(got.back()["run"]["progression"], 4);
+    o.jobs = 3;
+    EXPECT_EQ(run(o), single);
+    EXPECT_EQ(sharded(o, 2), single);
+}
+
+TEST_F(WorkerRunsTest, TheTraceOfWorkersIsMergedInMatchOrder) {
+    simulate::SimulationOptions o = options(3);
+    o.matches = 5;
+    o.traceFile = (folder.path() / "trace.jsonl").string();
+    run(o);
+    std::ifstream in(o.traceFile);
+    int lastMatch = -1, count = 0;
+    for (std::string line; std::getline(in, line); ++count) {
         const int match = json::parse(line)["match"];
         EXPECT_GE(match, lastMatch) << "merged in match order";
         lastMatch = match;
     }
-    EXPECT_GT(lines, 0);
+    EXPECT_GT(count, 0);
     EXPECT_EQ(lastMatch, 4);
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "player-0" / "trace-part.jsonl")) << "the parts are merged away";
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "worker-0" / "trace-part.jsonl")) << "the parts are merged away";
 }
 
-TEST_F(WorkerRunsTest, APlayerFolderLinkedOutOfTheDataFolderIsSetAsideNotWrittenThrough) {
+TEST_F(WorkerRunsTest, AWorkerFolderLinkedOutOfTheDataFolderIsSetAsideNotWrittenThrough) {
     namespace fs = std::filesystem;
     engine::test::TempFolder outside;
-    fs::create_symlink(outside.path(), folder.path() / "player-0");
-    ASSERT_EQ(run(2).size(), 6u);
+    fs::create_symlink(outside.path(), folder.path() / "worker-0");
+    simulate::SimulationOptions o = options(2);
+    o.matches = 3;
+    EXPECT_EQ(lines(run(o)).size(), 4u);
     EXPECT_TRUE(fs::is_empty(outside.path())) << "nothing written through the link";
-    EXPECT_TRUE(fs::is_symlink(folder.path() / "player-0.corrupt")) << "the link itself is kept";
-    EXPECT_FALSE(fs::is_symlink(folder.path() / "player-0"));
-    EXPECT_TRUE(fs::exists(folder.path() / "player-0" / "SaveData.sav"));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "worker-0.corrupt")) << "the link itself is kept";
+    EXPECT_FALSE(fs::is_symlink(folder.path() / "worker-0"));
 }
 
 TEST_F(WorkerRunsTest, SummariesReadBackExactly) {
