@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
         ->check([](const std::string& text) {
             return project_service::FaultProfile::parse(text) ? std::string() : "unknown fault profile '" + text + "'";
         });
-    service->add_option("--threads", serviceOpts.threads, "Worker threads (one per open connection)")
+    service->add_option("--threads", serviceOpts.threads, "Threads that run request handlers (open connections hold none)")
         ->check(wholeNumberIn(1, 1024));
     CLI::App* serviceReviews = service->add_subcommand("reviews", "Print the stored reviews, one JSON object a line");
     serviceReviews->add_option("--data-dir", serviceDir, "Folder of the service's stores")->check(kDataFolder);

@@ -47,6 +47,18 @@ TEST_F(ServiceTest, SlowHeadersAndSlowBodiesLeaveAProbeAnswered) {
     }
 }
 
+TEST_F(ServiceTest, KeepAliveClientsFarBeyondTheWorkersAreAllServed) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 300; ++i) clients.push_back(std::make_unique<RawClient>(service->port()));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (auto& c : clients) ASSERT_TRUE(c->send(recordRequest(query())));
+        int answered = 0;
+        for (auto& c : clients) answered += statuses(c->receiveResponse(2s)) == std::vector<int>{200};
+        EXPECT_EQ(answered, 300);
+    }
+}
+
 TEST_F(ServiceTest, ByteRangesAreFewAndNeverOverlap) {
     auto whole = client()->Get("/videos/marble-rush.mp4");
     ASSERT_TRUE(whole);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 namespace pstest {
 
@@ -67,16 +68,30 @@ public:
         return out;
     }
 
-    // Reads until `text` has arrived `times` times (or the time is up).
-    std::string receiveUntil(const std::string& text, int times, std::chrono::milliseconds within) {
-        std::string out;
+    // One whole answer (header and Content-Length bytes of body); what
+    // arrived of it when the time is up. Bytes after it wait for the next call.
+    std::string receiveResponse(std::chrono::milliseconds within) {
         const auto until = std::chrono::steady_clock::now() + within;
-        while (count(out, text) < times && std::chrono::steady_clock::now() < until) {
-            bool closed = false;
-            out += receive(std::chrono::milliseconds(50), 1u << 20, &closed);
-            if (closed) break;
+        while (std::chrono::steady_clock::now() < until) {
+            const auto end = m_pending.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                std::size_t length = 0;
+                const auto at = m_pending.find("Content-Length: ");
+                if (at != std::string::npos && at < end) length = std::stoul(m_pending.substr(at + 16));
+                if (m_pending.size() >= end + 4 + length) {
+                    std::string out = m_pending.substr(0, end + 4 + length);
+                    m_pending.erase(0, out.size());
+                    return out;
+                }
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buf[16384];
+            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            m_pending.append(buf, std::size_t(n));
         }
-        return out;
+        return std::exchange(m_pending, {});
     }
 
     static int count(const std::string& haystack, const std::string& needle) {
@@ -87,6 +102,7 @@ public:
 
 private:
     int m_fd = -1;
+    std::string m_pending;
 };
 
 } // namespace pstest

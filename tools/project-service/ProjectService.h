@@ -29,7 +29,7 @@ struct ServiceOptions {
     // Empty: the shipped resources/ProjectService/ServiceData.json.
     std::filesystem::path dataFile;
     FaultProfile fault;
-    // Worker threads; each open keep-alive connection holds one.
+    // Threads that run request handlers; open connections hold none.
     int threads = 16;
     // One Info line per request (method, path, status); never headers.
     bool logRequests = false;

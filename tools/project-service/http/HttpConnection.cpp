@@ -101,7 +101,8 @@ void HttpConnection::readHeader() {
 void HttpConnection::onHeader(beast::error_code ec) {
     if (ec == bhttp::error::body_limit) return refuse(413, "request body too large");
     if (ec == bhttp::error::header_limit) return refuse(431, "request header too large");
-    if (ec == beast::error::timeout) return refuse(408, "request header not received in time");
+    // A deadline that passed has closed the socket already: nothing to answer on.
+    if (ec == beast::error::timeout) return;
     if (ec == bhttp::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
         ec == asio::error::operation_aborted) {
         return closeNow();
@@ -131,7 +132,7 @@ void HttpConnection::readBody() {
 
 void HttpConnection::onBody(beast::error_code ec) {
     if (ec == bhttp::error::body_limit) return refuse(413, "request body too large");
-    if (ec == beast::error::timeout) return refuse(408, "request body not received in time");
+    if (ec == beast::error::timeout) return;
     if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message || ec == asio::error::eof ||
         ec == asio::error::connection_reset || ec == asio::error::operation_aborted) {
         return closeNow();
