@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "support/DataScope.h"
 #include "content/audio/Clips.h"
 #include "content/Startup.h"
 #include "engine/audio/AudioSource.h"
@@ -65,13 +66,8 @@ protected:
         return !old && ui::isVisible("PlayerSelection/Canvas") && !ui::isVisible("Gameplay/LevelUi");
     }
 
-    struct DataScope {
-        engine::test::TempFolder folder;
-        DataScope() { engine::DataFolder::setPath(folder.path()); }
-        ~DataScope() { engine::DataFolder::setPath({}); }
-    };
     testsupport::ProcessStateGuard guard;
-    DataScope data;
+    testsupport::DataScope data;
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
     shell::StartupSequence startup;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DataScope.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -104,17 +105,9 @@ protected:
         engine.runUntil([&] { return engine::Time::time() + 1e-9 >= until; }, 1e7);
     }
 
-    struct DataScope {
-        engine::test::TempFolder folder;
-        DataScope() {
-            engine::DataFolder::setPath(folder.path());
-            engine::Preferences::reload();
-        }
-        ~DataScope() { engine::DataFolder::setPath({}); }
-    };
     testsupport::ProcessStateGuard guard;
     // Outlives the engine, which writes the preferences as it shuts down.
-    DataScope data;
+    testsupport::DataScope data;
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
 };
 

@@ -41,6 +41,18 @@ public:
         return false;
     }
 
+    // Removes every listener registered with `key`; how many there were.
+    int removeAll(const void* key) {
+        int n = 0;
+        for (auto& l : m_listeners) {
+            if (l.key != key || l.removed) continue;
+            l.removed = true;
+            ++n;
+        }
+        if (n > 0 && m_depth == 0) compact();
+        return n;
+    }
+
     void removeAll() {
         if (m_depth == 0) {
             m_listeners.clear();

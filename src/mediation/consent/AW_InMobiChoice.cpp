@@ -46,13 +46,13 @@ void AW_InMobiChoice::onDestroy() {
     subscribed = false;
     if (!engine::Engine::tryGet()) return;
     sdk::consent::ChoiceCmpEvents& ev = ChoiceCmp::Events();
-    while (ev.cmpDidLoad.remove(this)) {}
-    while (ev.cmpDidError.remove(this)) {}
-    while (ev.cmpDidShow.remove(this)) {}
-    while (ev.didReceiveAdditionalConsent.remove(this)) {}
-    while (ev.didReceiveCCPAConsent.remove(this)) {}
-    while (ev.didReceiveIABVendorConsent.remove(this)) {}
-    while (ev.didReceiveNonIABVendorConsent.remove(this)) {}
+    ev.cmpDidLoad.removeAll(this);
+    ev.cmpDidError.removeAll(this);
+    ev.cmpDidShow.removeAll(this);
+    ev.didReceiveAdditionalConsent.removeAll(this);
+    ev.didReceiveCCPAConsent.removeAll(this);
+    ev.didReceiveIABVendorConsent.removeAll(this);
+    ev.didReceiveNonIABVendorConsent.removeAll(this);
 }
 
 void AW_InMobiChoice::ForceShow() {

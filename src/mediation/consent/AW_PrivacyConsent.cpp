@@ -94,7 +94,7 @@ void AW_PrivacyConsent::onDestroy() {
     if (m_subscribed) AW_InMobiChoice::OnInitialized.remove(this);
     m_subscribed = false;
     if (engine::Engine::tryGet()) {
-        while (sdk::consent::ChoiceCmp::Events().cmpDidError.remove(this)) {}
+        sdk::consent::ChoiceCmp::Events().cmpDidError.removeAll(this);
     }
 }
 

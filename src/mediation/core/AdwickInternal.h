@@ -30,7 +30,7 @@ inline std::string boolText(bool value) { return value ? "True" : "False"; }
 // others added stay.
 template <class F>
 void replace(engine::Event<>& event, const void* owner, F&& fn) {
-    while (event.remove(owner)) {}
+    event.removeAll(owner);
     event.add(std::forward<F>(fn), owner);
 }
 template <class F>
@@ -38,7 +38,7 @@ void add(engine::Event<>& event, const void* owner, F&& fn) {
     event.add(std::forward<F>(fn), owner);
 }
 inline void removeOwn(engine::Event<>& event, const void* owner) {
-    while (event.remove(owner)) {}
+    event.removeAll(owner);
 }
 
 } // namespace mediation::adwick

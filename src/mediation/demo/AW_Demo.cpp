@@ -288,8 +288,7 @@ void AW_Demo::UnsubscribeAll() {
           &Adwick::OnRewardedVideoLoadSuccessEvent, &Adwick::OnRewardedVideoOpenEvent,
           &shared::AdMediation::OnRewardedVideoCompleteEvent, &shared::AdMediation::OnAppOpenLoadFailedEvent,
           &shared::AdMediation::OnAppOpenClosedEvent}) {
-        while (e->remove(key)) {
-        }
+        e->removeAll(key);
     }
 }
 

@@ -25,8 +25,7 @@ bool RewardedVideoRequest::Show(const std::string& placementName, std::function<
 }
 
 void RewardedVideoRequest::Cancel() {
-    while (AdMediation::OnRewardedVideoCompleteEvent.remove(static_cast<const void*>(this))) {
-    }
+    AdMediation::OnRewardedVideoCompleteEvent.removeAll(static_cast<const void*>(this));
     m_ticket = 0;
     m_onCompleted = nullptr;
 }

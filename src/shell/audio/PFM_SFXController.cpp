@@ -33,14 +33,12 @@ void PFM_SFXController::start() {
 
 void PFM_SFXController::onDestroy() {
     if (GameManager* gm = GameManager::Instance(); gm && isAlive()) {
-        while (gm->OnGameInitialized.remove(static_cast<const void*>(this))) {
-        }
+        gm->OnGameInitialized.removeAll(static_cast<const void*>(this));
     }
 }
 
 void PFM_SFXController::setUp() {
-    while (GameManager::Instance()->OnGameInitialized.remove(static_cast<const void*>(this))) {
-    }
+    GameManager::Instance()->OnGameInitialized.removeAll(static_cast<const void*>(this));
     LoadDefaultVolumes();
 }
 

@@ -70,8 +70,7 @@ void FadeSystem::LoadSceneAsync(std::shared_ptr<engine::SceneLoadOperation> load
 }
 
 void FadeSystem::completion() {
-    while (OnSceneLoaded.remove(static_cast<const void*>(this))) {
-    }
+    OnSceneLoaded.removeAll(static_cast<const void*>(this));
     completionSubscribed = false;
     ++completedFades;
     if (engine::Animator* anim = fadeAnim.get()) {

@@ -41,8 +41,7 @@ void PFM_SplashScreen::start() {
 }
 
 void PFM_SplashScreen::continueSplash() {
-    while (GameManager::Instance()->OnGameInitialized.remove(static_cast<const void*>(this))) {
-    }
+    GameManager::Instance()->OnGameInitialized.removeAll(static_cast<const void*>(this));
     startRoutine(SplashRoutine());
 }
 

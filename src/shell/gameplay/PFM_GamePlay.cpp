@@ -49,8 +49,7 @@ SaveData* progress() {
 
 void PFM_GamePlay::onEnable() {
     GameManager* gm = GameManager::Instance();
-    while (gm->OnGameInitialized.remove(static_cast<const void*>(this))) {
-    }
+    gm->OnGameInitialized.removeAll(static_cast<const void*>(this));
     gm->OnGameInitialized.add([this] { initialise(); }, this);
     gm->InitializeGame();
     gm->InitializeGC();
@@ -65,8 +64,7 @@ void PFM_GamePlay::onDisable() {
 
 void PFM_GamePlay::initialise() {
     GameManager* gm = GameManager::Instance();
-    while (gm->OnGameInitialized.remove(static_cast<const void*>(this))) {
-    }
+    gm->OnGameInitialized.removeAll(static_cast<const void*>(this));
 
     GameEnded = false;
     startCounter = 3;

@@ -68,18 +68,15 @@ void PFM_MainMenu::onEnable() {
 void PFM_MainMenu::onDisable() {
     // A video still playing when the menu goes pays nothing, now or later.
     freeCoinsVideo.Cancel();
-    while (GameManager::Instance()->OnGameInitialized.remove(static_cast<const void*>(this))) {
-    }
+    GameManager::Instance()->OnGameInitialized.removeAll(static_cast<const void*>(this));
     if (PFM_StoreManager* store = PFM_StoreManager::Instance()) {
-        while (store->OnBalanceChanged.remove(static_cast<const void*>(this))) {
-        }
+        store->OnBalanceChanged.removeAll(static_cast<const void*>(this));
     }
 }
 
 void PFM_MainMenu::setUp() {
     GameManager* gm = GameManager::Instance();
-    while (gm->OnGameInitialized.remove(static_cast<const void*>(this))) {
-    }
+    gm->OnGameInitialized.removeAll(static_cast<const void*>(this));
     setActive(SettingsScreen, false);
     if (const SaveData* save = SaveData::Instance.get()) gm->CurrentPlayer = save->LastPlayer;
     showCoins();

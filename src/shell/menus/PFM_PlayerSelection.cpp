@@ -54,14 +54,12 @@ void PFM_PlayerSelection::onEnable() {
 
 void PFM_PlayerSelection::onDisable() {
     unlockVideo.Cancel();
-    while (GameManager::Instance()->OnGameInitialized.remove(static_cast<const void*>(this))) {
-    }
+    GameManager::Instance()->OnGameInitialized.removeAll(static_cast<const void*>(this));
 }
 
 void PFM_PlayerSelection::setUp() {
     GameManager* gm = GameManager::Instance();
-    while (gm->OnGameInitialized.remove(static_cast<const void*>(this))) {
-    }
+    gm->OnGameInitialized.removeAll(static_cast<const void*>(this));
     int last = SaveData::Instance ? SaveData::Instance->LastPlayer : 0;
     if (last < 0 || last >= int(Players.size())) {
         // A save from a build with more players, or a damaged one: the free player.

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Event.h"
@@ -63,4 +66,28 @@ TEST(EventTest, RemoveAllDuringInvokeStopsTheRest) {
     e.invoke();
     e.invoke();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(EventTest, RemoveAllOfAKeyLeavesOtherKeysAndWorksDuringInvoke) {
+    Event<> e;
+    std::vector<std::string> got;
+    int mine = 0, theirs = 0;
+    for (int i = 0; i < 3; ++i) e.add([&] { got.push_back("mine"); }, &mine);
+    e.add([&] { got.push_back("theirs"); }, &theirs);
+    EXPECT_EQ(e.removeAll(&mine), 3);
+    EXPECT_EQ(e.removeAll(&mine), 0);
+    e.invoke();
+    EXPECT_EQ(got, (std::vector<std::string>{"theirs"}));
+
+    // From inside the invoke: the key's later listeners are skipped, the others run.
+    got.clear();
+    e.removeAll();
+    e.add([&] { got.push_back("first"); e.removeAll(&mine); });
+    e.add([&] { got.push_back("mine"); }, &mine);
+    e.add([&] { got.push_back("mine"); }, &mine);
+    e.add([&] { got.push_back("theirs"); }, &theirs);
+    e.invoke();
+    EXPECT_EQ(got, (std::vector<std::string>{"first", "theirs"}));
+    EXPECT_FALSE(e.contains(&mine));
+    EXPECT_EQ(e.listenerCount(), 2);
 }

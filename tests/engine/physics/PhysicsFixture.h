@@ -2,6 +2,7 @@
 // Scene pieces for physics tests: a static floor, bodies of the usual
 // shapes, and a component that records the physics callbacks it receives.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace enginetest {
+
+// How many times `entry` is in a recorder's log.
+inline long countOf(const std::vector<std::string>& log, const std::string& entry) {
+    return std::count(log.begin(), log.end(), entry);
+}
 
 // Records "<label>.<hook>:<other object>" for each physics callback.
 class PhysicsRecorder : public engine::Component {

@@ -7,11 +7,11 @@
 using namespace engine;
 using enginetest::PhysicsFixture;
 using enginetest::PhysicsRecorder;
+using enginetest::countOf;
 using Strings = std::vector<std::string>;
 
 namespace {
 
-long countOf(const Strings& log, const std::string& entry) { return std::count(log.begin(), log.end(), entry); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // A fresh engine on the virtual clock with its own data folder, for the
 // consent platform's tests.
 
+#include "support/DataScope.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/platform/DataFolder.h"
@@ -13,19 +14,6 @@
 #include <memory>
 
 namespace sdktest {
-
-class DataScope {
-public:
-    DataScope() {
-        engine::DataFolder::setPath(m_folder.path());
-        engine::Preferences::reload();
-    }
-    ~DataScope() { engine::DataFolder::setPath({}); }
-    const engine::test::TempFolder& folder() const { return m_folder; }
-
-private:
-    engine::test::TempFolder m_folder;
-};
 
 class ConsentFixture : public testing::Test {
 protected:
@@ -39,7 +27,7 @@ protected:
     }
     engine::Engine& engine() { return *m_engine; }
 
-    DataScope data;
+    testsupport::DataScope data;
 
 private:
     void startEngine() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DataScope.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/platform/DataFolder.h"
@@ -148,14 +149,9 @@ protected:
 
     static shell::GameManager& game() { return *shell::GameManager::Instance(); }
 
-    struct DataScope {
-        engine::test::TempFolder folder;
-        DataScope() { engine::DataFolder::setPath(folder.path()); }
-        ~DataScope() { engine::DataFolder::setPath({}); }
-    };
     testsupport::ProcessStateGuard guard;
     // Outlives the engine, which writes the preferences as it shuts down.
-    DataScope data;
+    testsupport::DataScope data;
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
 };
 
