@@ -13,7 +13,7 @@
 // ratio_vs_store.
 
 #include "project-service/ProjectService.h"
-#include "project-service/ReviewStore.h"
+#include "project-service/store/Store.h"
 #include "project-service/http/HttpServer.h"
 
 #include <benchmark/benchmark.h>
@@ -172,7 +172,7 @@ void BM_ReviewsWithFsync(benchmark::State& state) {
     options.dataDir = scratch.path / "http";
     auto service = project_service::ProjectService::start(options);
     std::filesystem::create_directories(scratch.path / "direct");
-    auto store = project_service::ReviewStore::open(scratch.path / "direct");
+    auto store = project_service::openStore("", scratch.path / "direct");
     if (!service || !store) {
         state.SkipWithError("the service didn't start");
         return;
@@ -202,7 +202,7 @@ void BM_ReviewsWithFsync(benchmark::State& state) {
                     r.userId = "bench" + std::to_string(w);
                     r.rating = i % 6;
                     r.text = "review " + std::to_string(w);
-                    store->add(std::move(r));
+                    store->addReview(std::move(r));
                 }
             });
         }

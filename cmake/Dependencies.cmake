@@ -15,6 +15,7 @@ find_package(ZLIB REQUIRED)
 # feature macros it was built with; its pkg-config target carries them.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
 # FFmpeg decodes the cross-promotion videos; only the engine sees it.
 pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 # Boost.Beast (header-only) serves the project service's HTTP.

@@ -9,7 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl
   zlib1g-dev libbrotli-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev
+  libsqlite3-dev postgresql-15 libpq-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth mesa-utils fonts-dejavu-core
   clang libclang-rt-14-dev

@@ -35,9 +35,17 @@ bool connectProjectService(const ServiceChoice& choice, std::unique_ptr<project_
     options.dataDir = project_service::defaultDataDir();
     if (choice.offline) options.fault.kind = project_service::FaultKind::Down;
     held = project_service::ProjectService::start(options);
+    if (!held && !choice.offline) {
+        // Its store is damaged beyond keeping aside, or its folder unwritable:
+        // the game plays on without it, as offline.
+        engine::Log::warning("Project service: the embedded service couldn't start; playing without it");
+        options.fault.kind = project_service::FaultKind::Down;
+        held = project_service::ProjectService::start(options);
+    }
     if (!held) return false;
     pointAt(held->baseUrl());
-    engine::Log::info(choice.offline ? "Project service: offline, nothing answers at " + held->baseUrl()
+    const bool down = held->fault().kind == project_service::FaultKind::Down;
+    engine::Log::info(down ? "Project service: offline, nothing answers at " + held->baseUrl()
                                      : "Project service: embedded at " + held->baseUrl());
     return true;
 }

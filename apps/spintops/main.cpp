@@ -301,12 +301,19 @@ int main(int argc, char** argv) {
         });
     service->add_option("--threads", serviceOpts.threads, "Threads that run request handlers (open connections hold none)")
         ->check(wholeNumberIn(1, 1024));
+    const char* databaseHelp =
+        "Store: a postgresql:// URI (password from PGPASSWORD or ~/.pgpass) or one SQLite file; default: the SQLite "
+        "files in the data folder";
+    const auto nonEmpty = [](const std::string& text) { return text.empty() ? "an empty --database" : ""; };
+    service->add_option("--database", serviceOpts.database, databaseHelp)->check(nonEmpty);
     CLI::App* serviceReviews = service->add_subcommand("reviews", "Print the stored reviews, one JSON object a line");
     serviceReviews->add_option("--data-dir", serviceDir, "Folder of the service's stores")->check(kDataFolder);
+    serviceReviews->add_option("--database", serviceOpts.database, databaseHelp)->check(nonEmpty);
     std::string eventCategory;
     CLI::App* serviceEvents =
         service->add_subcommand("events", "Print the collected analytics events, one JSON object a line");
     serviceEvents->add_option("--data-dir", serviceDir, "Folder of the service's stores")->check(kDataFolder);
+    serviceEvents->add_option("--database", serviceOpts.database, databaseHelp)->check(nonEmpty);
     serviceEvents->add_option("--category", eventCategory, "Only events of this category (design, progression, ...)");
 
     try {
@@ -324,8 +331,9 @@ int main(int argc, char** argv) {
         std::filesystem::path stores = dir;
         if (std::error_code ec; !serviceDir.empty() && std::filesystem::is_directory(dir / "project-service", ec))
             stores = dir / "project-service";
-        if (serviceReviews->parsed()) return project_service::printReviews(stores, std::cout);
-        if (serviceEvents->parsed()) return project_service::printEvents(stores, std::cout, eventCategory);
+        const project_service::StoreChoice choice{serviceOpts.database, stores};
+        if (serviceReviews->parsed()) return project_service::printReviews(choice, std::cout);
+        if (serviceEvents->parsed()) return project_service::printEvents(choice, std::cout, eventCategory);
         serviceOpts.dataDir = dir;
         serviceOpts.fault = *project_service::FaultProfile::parse(faultText);
         serviceOpts.logRequests = true;

@@ -21,7 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPaths.h"
 #include "project-service/ProjectService.h"
-#include "project-service/ReviewStore.h"
+#include "project-service/store/Store.h"
 #include "shared/MediationStart.h"
 #include "shared/ServiceSettings.h"
 #include "shared/SharedConstants.h"
@@ -77,6 +77,13 @@ protected:
         engine::HttpClient::get().setTransport(nullptr); // curl's connections close before the server stops
         service.reset();
         engine::DataFolder::setPath({});
+    }
+
+    std::vector<project_service::Review> storedReviews() const {
+        std::vector<project_service::Review> out;
+        auto store = project_service::openStore("", folder.path() / "service", project_service::OpenMode::ExistingOnly);
+        if (store) store->forEachReview([&](const project_service::Review& r) { out.push_back(r); });
+        return out;
     }
 
     // Frames until `done`, at most 20 s of wall-clock time.
@@ -144,9 +151,7 @@ TEST_F(ServiceFlowTest, FeedbackTextReachesTheServicesStoreIntact) {
     EXPECT_EQ(toast(), "Thank you for your feedback.");
     EXPECT_EQ(engine::Preferences::getInt("Rating"), 2);
 
-    auto store = project_service::ReviewStore::open(folder.path() / "service", false);
-    ASSERT_TRUE(store);
-    auto reviews = store->all();
+    auto reviews = storedReviews();
     ASSERT_EQ(reviews.size(), 1u);
     EXPECT_EQ(reviews[0].text, text);
     EXPECT_EQ(reviews[0].rating, 2);
@@ -162,7 +167,7 @@ TEST_F(ServiceFlowTest, AVersionWithSpacesAndAmpersandsArrivesIntact) {
     auto op = engine::HttpClient::get().send(request);
     ASSERT_TRUE(pump([&] { return op->isDone(); }));
     ASSERT_EQ(op->result(), engine::HttpResult::Success) << op->response().error << " " << op->response().body;
-    auto reviews = project_service::ReviewStore::open(folder.path() / "service", false)->all();
+    auto reviews = storedReviews();
     ASSERT_EQ(reviews.size(), 1u);
     EXPECT_EQ(reviews[0].version, "1.0 beta&x");
     EXPECT_EQ(reviews[0].rating, 5);

@@ -4,7 +4,6 @@
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "project-service/Crypto.h"
-#include "project-service/EventStore.h"
 #include "project-service/ServiceCommands.h"
 
 #include <nlohmann/json.hpp>
@@ -85,7 +84,7 @@ std::string nested(int depth) {
 
 } // namespace
 
-class CollectorTest : public ServiceTest {
+class CollectorTest : public StoreTest {
 protected:
     httplib::Result post(const std::string& what, const std::string& body, bool gzipped = true,
                          const std::string& gameKey = kGameKey, std::optional<std::string> authorization = {}) {
@@ -95,11 +94,10 @@ protected:
         return client()->Post(("/v2/" + gameKey + "/" + what).c_str(), headers, sent, "application/json");
     }
 
-    std::vector<project_service::StoredEvent> stored() {
-        auto store = project_service::EventStore::open(scratch.path() / "store", false);
-        return store ? store->all() : std::vector<project_service::StoredEvent>{};
-    }
+    std::vector<project_service::StoredEvent> stored() { return storedEvents(); }
 };
+
+PSTEST_FOR_EACH_STORE(CollectorTest);
 
 TEST(CollectorCrypto, AuthorizationIsBase64OfHmacSha256) {
     // RFC 4231, test case 2.
@@ -128,7 +126,7 @@ TEST(CollectorKeys, TheGamesShippedAnalyticsKeysAreOnesTheCollectorTakes) {
     EXPECT_EQ(checked, 3);
 }
 
-TEST_F(CollectorTest, InitAnswersEnabledAndTheServerTime) {
+TEST_P(CollectorTest, InitAnswersEnabledAndTheServerTime) {
     const Json init{{"platform", "linux"}, {"os_version", "linux 6.1"}, {"sdk_version", "rest api v2"}};
     auto res = post("init", init.dump());
     ASSERT_TRUE(res);
@@ -145,7 +143,7 @@ TEST_F(CollectorTest, InitAnswersEnabledAndTheServerTime) {
     EXPECT_EQ(post("init", init.dump(), true, kGameKey, "bm90IHRoZSBtYWM=")->status, 401);
 }
 
-TEST_F(CollectorTest, AGoodBatchIsStoredAsSent) {
+TEST_P(CollectorTest, AGoodBatchIsStoredAsSent) {
     const Json batch = everyCategory();
     auto res = post("events", batch.dump());
     ASSERT_TRUE(res);
@@ -156,22 +154,22 @@ TEST_F(CollectorTest, AGoodBatchIsStoredAsSent) {
     for (std::size_t i = 0; i < batch.size(); ++i) {
         EXPECT_EQ(Json::parse(events[i].json), batch[i]);
         EXPECT_EQ(events[i].category, batch[i]["category"]);
-        EXPECT_EQ(events[i].gameKey, kGameKey);
+        EXPECT_EQ(events[i].game, project_service::gameTag(kGameKey));
     }
 
     std::ostringstream out;
-    EXPECT_EQ(project_service::printEvents(scratch.path() / "store", out, "progression"), 0);
+    EXPECT_EQ(project_service::printEvents({database, scratch.path() / "store"}, out, "progression"), 0);
     const std::string lines = out.str();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
     EXPECT_NE(lines.find(R"("event_id":"Complete:level:3")"), std::string::npos) << lines;
 }
 
-TEST_F(CollectorTest, UncompressedBatchesAreTakenToo) {
+TEST_P(CollectorTest, UncompressedBatchesAreTakenToo) {
     ASSERT_EQ(post("events", everyCategory().dump(), false)->status, 200);
     EXPECT_EQ(stored().size(), everyCategory().size());
 }
 
-TEST_F(CollectorTest, ABodyThatIsNotWhatWasSignedIsRefusedAndNothingStored) {
+TEST_P(CollectorTest, ABodyThatIsNotWhatWasSignedIsRefusedAndNothingStored) {
     const std::string sent = gzip(everyCategory().dump());
     const std::string signature = project_service::hmacSha256Base64(kSecretKey, sent);
     std::string tampered = sent;
@@ -202,7 +200,7 @@ TEST_F(CollectorTest, ABodyThatIsNotWhatWasSignedIsRefusedAndNothingStored) {
     EXPECT_TRUE(stored().empty());
 }
 
-TEST_F(CollectorTest, BodiesThatAreNoBatchAreRefused) {
+TEST_P(CollectorTest, BodiesThatAreNoBatchAreRefused) {
     struct Case {
         const char* what;
         std::string body; // sent as given, signed
@@ -232,7 +230,7 @@ TEST_F(CollectorTest, BodiesThatAreNoBatchAreRefused) {
     EXPECT_TRUE(stored().empty());
 }
 
-TEST_F(CollectorTest, AnEventLackingARequiredFieldIsRejectedAndNamedWhileTheValidOnesAreStored) {
+TEST_P(CollectorTest, AnEventLackingARequiredFieldIsRejectedAndNamedWhileTheValidOnesAreStored) {
     struct Case {
         Json event;
         std::string problem;
@@ -288,7 +286,7 @@ TEST_F(CollectorTest, AnEventLackingARequiredFieldIsRejectedAndNamedWhileTheVali
     EXPECT_EQ(stored().size(), expectedStored);
 }
 
-TEST_F(CollectorTest, TheSecretKeyNeverReachesTheLog) {
+TEST_P(CollectorTest, TheSecretKeyNeverReachesTheLog) {
     engine::LogCapture log;
     project_service::ServiceOptions options;
     options.logRequests = true;

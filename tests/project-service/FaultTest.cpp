@@ -1,7 +1,6 @@
 #include "ServiceFixture.h"
 
 #include "project-service/FaultProfile.h"
-#include "project-service/ReviewStore.h"
 #include "shared/ProjectRecord.h"
 
 #include <chrono>
@@ -46,16 +45,14 @@ TEST(FaultProfileTest, ParsesEveryProfileAndRefusesBadOnes) {
     }
 }
 
-class FaultTest : public ServiceTest {
+class FaultTest : public StoreTest {
 protected:
     void setFault(const char* text) { service->setFault(*FaultProfile::parse(text)); }
-    std::size_t storedReviews() {
-        auto store = project_service::ReviewStore::open(scratch.path() / "store", false);
-        return store ? store->all().size() : 0;
-    }
+    std::size_t storedReviewCount() { return storedReviews().size(); }
 };
+PSTEST_FOR_EACH_STORE(FaultTest);
 
-TEST_F(FaultTest, DownRefusesConnectionsOnTheSamePortUntilItComesBack) {
+TEST_P(FaultTest, DownRefusesConnectionsOnTheSamePortUntilItComesBack) {
     const std::string base = service->baseUrl();
     setFault("down");
     EXPECT_EQ(service->baseUrl(), base);
@@ -70,7 +67,7 @@ TEST_F(FaultTest, DownRefusesConnectionsOnTheSamePortUntilItComesBack) {
     EXPECT_EQ(service->baseUrl(), base);
 }
 
-TEST_F(FaultTest, AServiceStartedDownHoldsItsPortClosed) {
+TEST_P(FaultTest, AServiceStartedDownHoldsItsPortClosed) {
     project_service::ServiceOptions options;
     options.fault.kind = FaultKind::Down;
     startService(options);
@@ -80,7 +77,7 @@ TEST_F(FaultTest, AServiceStartedDownHoldsItsPortClosed) {
     EXPECT_EQ(getRecord()->status, 200);
 }
 
-TEST_F(FaultTest, ErrorStatusAnswersEveryRequestUnprocessed) {
+TEST_P(FaultTest, ErrorStatusAnswersEveryRequestUnprocessed) {
     setFault("error");
     auto res = getRecord();
     ASSERT_TRUE(res);
@@ -92,10 +89,10 @@ TEST_F(FaultTest, ErrorStatusAnswersEveryRequestUnprocessed) {
     EXPECT_EQ(getRecord()->status, 503);
     EXPECT_EQ(postReview("rating=4&review=x")->status, 503);
     EXPECT_EQ(client()->Get("/videos/marble-rush.mp4")->status, 503);
-    EXPECT_EQ(storedReviews(), 0u);
+    EXPECT_EQ(storedReviewCount(), 0u);
 }
 
-TEST_F(FaultTest, SlowAnswersLateSoShortTimeOutsFail) {
+TEST_P(FaultTest, SlowAnswersLateSoShortTimeOutsFail) {
     setFault("slow:1500");
     auto impatient = client();
     impatient->set_read_timeout(0, 200'000);
@@ -110,7 +107,7 @@ TEST_F(FaultTest, SlowAnswersLateSoShortTimeOutsFail) {
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500));
 }
 
-TEST_F(FaultTest, CutBodiesEndShortOfTheirLength) {
+TEST_P(FaultTest, CutBodiesEndShortOfTheirLength) {
     setFault("cut");
     auto res = getRecord();
     // The client sees the connection drop before the announced length.
@@ -118,7 +115,7 @@ TEST_F(FaultTest, CutBodiesEndShortOfTheirLength) {
     EXPECT_FALSE(client()->Get("/videos/marble-rush.mp4"));
 }
 
-TEST_F(FaultTest, GarbageBodiesAreNoRecord) {
+TEST_P(FaultTest, GarbageBodiesAreNoRecord) {
     setFault("garbage");
     auto res = getRecord();
     ASSERT_TRUE(res);
@@ -128,7 +125,7 @@ TEST_F(FaultTest, GarbageBodiesAreNoRecord) {
     EXPECT_FALSE(project.ProjectConfig);
 }
 
-TEST_F(FaultTest, OversizedBodiesCarryTheRecordPaddedToTheSize) {
+TEST_P(FaultTest, OversizedBodiesCarryTheRecordPaddedToTheSize) {
     setFault("oversized:3000000");
     auto res = getRecord();
     ASSERT_TRUE(res);
@@ -141,8 +138,8 @@ TEST_F(FaultTest, OversizedBodiesCarryTheRecordPaddedToTheSize) {
     EXPECT_TRUE(shared::ReadProject(res->body, project));
 }
 
-TEST_F(FaultTest, ProcessedRequestsStayProcessedWhenOnlyTheAnswerIsDamaged) {
+TEST_P(FaultTest, ProcessedRequestsStayProcessedWhenOnlyTheAnswerIsDamaged) {
     setFault("garbage");
     EXPECT_EQ(postReview("rating=4&review=x")->status, 200);
-    EXPECT_EQ(storedReviews(), 1u);
+    EXPECT_EQ(storedReviewCount(), 1u);
 }

@@ -1,6 +1,5 @@
 #include "ServiceFixture.h"
 
-#include "project-service/ReviewStore.h"
 #include "project-service/ServiceCommands.h"
 
 #include <sstream>
@@ -16,15 +15,13 @@ std::string form(const std::string& rating, const std::string& review) {
 
 } // namespace
 
-class ReviewTest : public ServiceTest {
+class ReviewTest : public StoreTest {
 protected:
-    std::vector<project_service::Review> stored() {
-        auto store = project_service::ReviewStore::open(scratch.path() / "store", false);
-        return store ? store->all() : std::vector<project_service::Review>{};
-    }
+    std::vector<project_service::Review> stored() { return storedReviews(); }
 };
+PSTEST_FOR_EACH_STORE(ReviewTest);
 
-TEST_F(ReviewTest, AReviewIsStoredWithItsTextIntact) {
+TEST_P(ReviewTest, AReviewIsStoredWithItsTextIntact) {
     const std::string text = "Great & fun = 100% + more\nSecond line: \xC3\xBC\xC3\xB1\xC3\xAF \xE2\x98\x85 \xF0\x9F\x8E\xAF";
     auto res = postReview(form("3", text), "Ab3dEf6hIj9lMn2pQr5tUv8xYz1bCd4f", query(kProjectId, "Apple", "1.0%20beta%26x"));
     ASSERT_TRUE(res);
@@ -41,13 +38,13 @@ TEST_F(ReviewTest, AReviewIsStoredWithItsTextIntact) {
     EXPECT_EQ(reviews[0].receivedAt.size(), 20u);
 
     std::ostringstream listing;
-    EXPECT_EQ(project_service::printReviews(scratch.path() / "store", listing), 0);
+    EXPECT_EQ(project_service::printReviews({database, scratch.path() / "store"}, listing), 0);
     const std::string lines = listing.str();
     EXPECT_NE(lines.find(R"("review":"Great & fun = 100% + more\nSecond line: )"), std::string::npos) << lines;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1);
 }
 
-TEST_F(ReviewTest, ReviewsSurviveARestartOfTheService) {
+TEST_P(ReviewTest, ReviewsSurviveARestartOfTheService) {
     ASSERT_EQ(postReview(form("5", ""))->status, 200);
     service->stop();
     startService();
@@ -59,7 +56,7 @@ TEST_F(ReviewTest, ReviewsSurviveARestartOfTheService) {
     EXPECT_EQ(reviews[1].text, "meh");
 }
 
-TEST_F(ReviewTest, BadSubmissionsAreRefusedAndNothingIsStored) {
+TEST_P(ReviewTest, BadSubmissionsAreRefusedAndNothingIsStored) {
     const std::string user = "u0123456789abcdefABCDEF012345678";
     struct Case {
         const char* what;
@@ -102,7 +99,7 @@ TEST_F(ReviewTest, BadSubmissionsAreRefusedAndNothingIsStored) {
     EXPECT_EQ(stored().size(), 2u);
 }
 
-TEST_F(ReviewTest, FormFieldsCannotStandInForTheQueryNorAJsonBodyForAForm) {
+TEST_P(ReviewTest, FormFieldsCannotStandInForTheQueryNorAJsonBodyForAForm) {
     // A body field named like a query key must not change the project it goes to.
     auto res = postReview(form("4", "x") + "&pid=1", "u1", query(kProjectId, "Amazon"));
     ASSERT_EQ(res->status, 200);
@@ -117,14 +114,14 @@ TEST_F(ReviewTest, FormFieldsCannotStandInForTheQueryNorAJsonBodyForAForm) {
     EXPECT_EQ(json->status, 400);
 }
 
-TEST_F(ReviewTest, BodiesPastTheLimitAreRefusedBeforeTheyAreRead) {
+TEST_P(ReviewTest, BodiesPastTheLimitAreRefusedBeforeTheyAreRead) {
     auto res = postReview(form("4", std::string(2u << 20, 'x')));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 413);
     EXPECT_TRUE(stored().empty());
 }
 
-TEST_F(ReviewTest, CompressedBodiesAreRefusedUnread) {
+TEST_P(ReviewTest, CompressedBodiesAreRefusedUnread) {
     // httplib would inflate them without bound before the handler saw them.
     httplib::Headers headers{{"signature", kSignature}, {"userid", "u1"}, {"Content-Encoding", "gzip"}};
     auto res = client()->Post(("/review/add" + query()).c_str(), headers, std::string("\x1f\x8b\x08\x00", 4),

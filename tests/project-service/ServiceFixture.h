@@ -4,6 +4,8 @@
 
 #include "project-service/ProjectService.h"
 #include "project-service/ServiceData.h"
+#include "project-service/store/Store.h"
+#include "support/TestPostgres.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pstest {
 
@@ -44,13 +47,45 @@ private:
 
 class ServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { startService(); }
+    // "sqlite" (files in the scratch folder) or "postgresql" (a database of
+    // the test's own in the suite's throwaway cluster).
+    virtual std::string storeKind() const { return "sqlite"; }
+
+    void SetUp() override {
+        if (storeKind() == "postgresql") {
+            postgres = std::make_unique<testsupport::TestPostgresDatabase>();
+            if (!postgres->uri()) {
+                testsupport::skipOrFailWithoutPostgres(postgres->why());
+                return;
+            }
+            database = *postgres->uri();
+        }
+        startService();
+    }
 
     void startService(project_service::ServiceOptions options = {}) {
         service.reset();
         if (options.dataDir.empty()) options.dataDir = scratch.path() / "store";
+        if (options.database.empty()) options.database = database;
         service = project_service::ProjectService::start(options);
         ASSERT_TRUE(service);
+    }
+
+    // The store as `spintops service reviews|events` reads it.
+    std::unique_ptr<project_service::Store> openStored() const {
+        return project_service::openStore(database, scratch.path() / "store", project_service::OpenMode::ExistingOnly);
+    }
+    std::vector<project_service::Review> storedReviews() const {
+        std::vector<project_service::Review> out;
+        if (auto store = openStored()) store->forEachReview([&](const project_service::Review& r) { out.push_back(r); });
+        return out;
+    }
+    std::vector<project_service::StoredEvent> storedEvents() const {
+        std::vector<project_service::StoredEvent> out;
+        if (auto store = openStored()) {
+            store->forEachEvent("", [&](const project_service::StoredEvent& e) { out.push_back(e); });
+        }
+        return out;
     }
 
     std::unique_ptr<httplib::Client> client() const {
@@ -80,7 +115,20 @@ protected:
     }
 
     ScratchFolder scratch;
+    std::unique_ptr<testsupport::TestPostgresDatabase> postgres;
+    std::string database; // empty: the SQLite files in scratch/store
     std::unique_ptr<project_service::ProjectService> service;
 };
+
+// A suite run once per store: its cases read "Stores/ReviewTest.Name/sqlite"
+// and ".../postgresql".
+class StoreTest : public ServiceTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    std::string storeKind() const override { return GetParam(); }
+};
+
+#define PSTEST_FOR_EACH_STORE(suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values("sqlite", "postgresql"),                 \
+                             [](const ::testing::TestParamInfo<std::string>& info) { return info.param; })
 
 } // namespace pstest

@@ -7,7 +7,6 @@
 #include "project-service/Crypto.h"
 #include "project-service/EventValidator.h"
 #include "project-service/Gzip.h"
-#include "shared/SecretText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +73,17 @@ std::optional<Json> authenticBody(const ServiceContext& context, const http::Req
     return body;
 }
 
+// No store of JSON takes a NUL in a text (PostgreSQL's JSONB refuses
+// "\\u0000"): such an event is refused like any other bad one, in both stores.
+bool holdsNul(const std::string& json) {
+    for (std::size_t i = 0; i + 1 < json.size(); ++i) {
+        if (json[i] != '\\') continue;
+        if (json.compare(i + 1, 5, "u0000") == 0) return true;
+        ++i; // the escaped character
+    }
+    return false;
+}
+
 } // namespace
 
 void handleCollectorInit(const ServiceContext& context, const http::Request& req, http::Response& res) {
@@ -99,6 +109,8 @@ void handleCollectorEvents(const ServiceContext& context, const http::Request& r
     const AnalyticsGame* game = nullptr;
     const auto body = authenticBody(context, req, res, game);
     if (!body) return;
+    const auto batchId = idempotencyKeyOf(req, res);
+    if (!batchId) return;
     if (!body->is_array()) {
         replyError(res, 400, "events must be a JSON array");
         return;
@@ -112,17 +124,24 @@ void handleCollectorEvents(const ServiceContext& context, const http::Request& r
     std::string first;
     for (std::size_t i = 0; i < body->size(); ++i) {
         const Json& event = (*body)[i];
-        const std::string problem = validateEvent(event);
+        std::string problem = validateEvent(event);
         if (problem.empty()) {
-            accepted.emplace_back(event["category"].get<std::string>(),
-                                  event.dump(-1, ' ', false, Json::error_handler_t::replace));
-            continue;
+            std::string text = event.dump(-1, ' ', false, Json::error_handler_t::replace);
+            if (!holdsNul(text)) {
+                accepted.emplace_back(event["category"].get<std::string>(), std::move(text));
+                continue;
+            }
+            problem = "a text holds a NUL character";
         }
         if (first.empty()) first = "event " + std::to_string(i) + ": " + problem;
         if (rejected.size() < kMaxRejectionsListed) rejected.push_back(Json{{"index", i}, {"error", problem}});
     }
-    if (!accepted.empty() && !context.events->addBatch(game->gameKey, accepted)) {
-        replyError(res, 500, "the events couldn't be stored");
+    const std::size_t acceptedCount = accepted.size();
+    // A repeated batch stores nothing and is answered as the first was.
+    if (!accepted.empty() &&
+        (!context.store ||
+         context.store->addEvents({gameTag(game->gameKey), *batchId, std::move(accepted)}) == WriteResult::Failed)) {
+        replyError(res, 503, "the events couldn't be stored; try again later");
         return;
     }
     if (first.empty()) {
@@ -130,13 +149,13 @@ void handleCollectorEvents(const ServiceContext& context, const http::Request& r
         res.setContent("{}", "application/json");
         return;
     }
-    const std::size_t rejectedCount = body->size() - accepted.size();
-    engine::Log::warning("Project service: collector took " + std::to_string(accepted.size()) + " of " +
-                         std::to_string(body->size()) + " events for game " + shared::MaskSecret(game->gameKey) +
+    const std::size_t rejectedCount = body->size() - acceptedCount;
+    engine::Log::warning("Project service: collector took " + std::to_string(acceptedCount) + " of " +
+                         std::to_string(body->size()) + " events for game " + gameTag(game->gameKey) +
                          "; first rejected: " + first);
     res.status = 400;
     res.setContent(Json{{"detail", first},
-                         {"accepted", accepted.size()},
+                         {"accepted", acceptedCount},
                          {"rejected_count", rejectedCount},
                          {"rejected", std::move(rejected)}}
                         .dump(),

@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kMaxReviewBytes = 4000;
 constexpr std::size_t kMaxUserIdBytes = 64;
 
-bool isUserId(std::string_view id) {
+bool isPlainId(std::string_view id) {
     if (id.empty() || id.size() > kMaxUserIdBytes) return false;
     for (char c : id) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -38,6 +38,14 @@ std::optional<ProjectQuery> queryOf(const http::Request& req, http::Response& re
 void replyError(http::Response& res, int status, const std::string& detail) {
     res.status = status;
     res.setContent(nlohmann::json{{"detail", detail}}.dump(), "application/json");
+}
+
+std::optional<std::string> idempotencyKeyOf(const http::Request& req, http::Response& res) {
+    const std::size_t count = req.headerCount(kIdempotencyKey);
+    if (count == 0) return std::string();
+    if (count == 1 && isPlainId(req.header(kIdempotencyKey))) return std::string(req.header(kIdempotencyKey));
+    replyError(res, 400, std::string(kIdempotencyKey) + " must be given once, as 1 to 64 letters, digits, '-' or '_'");
+    return std::nullopt;
 }
 
 bool checkSignature(const ServiceContext& context, const http::Request& req, http::Response& res) {
@@ -70,7 +78,7 @@ void handleReviewAdd(const ServiceContext& context, const http::Request& req, ht
         replyError(res, 404, "no project " + std::to_string(query->pid) + " on " + shared::ToString(query->platform));
         return;
     }
-    if (req.headerCount("userid") != 1 || !isUserId(req.header("userid"))) {
+    if (req.headerCount("userid") != 1 || !isPlainId(req.header("userid"))) {
         replyError(res, 400, "userid must be 1 to 64 letters, digits, '-' or '_'");
         return;
     }
@@ -95,15 +103,19 @@ void handleReviewAdd(const ServiceContext& context, const http::Request& req, ht
         replyError(res, 400, "review must be given once, as UTF-8 text of at most 4000 bytes");
         return;
     }
+    const auto requestId = idempotencyKeyOf(req, res);
+    if (!requestId) return;
     Review r;
+    r.requestId = *requestId;
     r.projectId = query->pid;
     r.platform = shared::ToString(query->platform);
     r.version = query->version;
     r.userId = req.header("userid");
     r.rating = rating;
     r.text = *review;
-    if (!context.reviews->add(std::move(r))) {
-        replyError(res, 500, "the review couldn't be stored");
+    // A repeat of a stored request is answered as the first was.
+    if (!context.store || context.store->addReview(std::move(r)) == WriteResult::Failed) {
+        replyError(res, 503, "the review couldn't be stored; try again later");
         return;
     }
     res.status = 200;

@@ -19,6 +19,38 @@ namespace fs = std::filesystem;
 
 namespace project_service {
 
+namespace {
+
+// The default SQLite layout's folder, made if needed. SQLite opens and
+// creates through links; in the game's data folder none may lead out of it.
+bool storeFolderUsable(const ServiceOptions& options) {
+    if (!options.database.empty()) return true;
+    if (!engine::Folders::create(options.dataDir)) {
+        engine::Log::error("Project service: data folder " + options.dataDir.string() + " is not available");
+        return false;
+    }
+    for (const fs::path& store : {reviewsFileIn(options.dataDir), eventsFileIn(options.dataDir)}) {
+        for (const char* sidecar : {"", "-wal", "-shm", "-journal"}) {
+            const fs::path file = store.string() + sidecar;
+            if (std::string why; !engine::DataFolder::keepsInside(file, engine::LinkUse::Through, &why)) {
+                engine::Log::error("Project service: store " + file.string() + ": " + why);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A collector path names its game by key; the log names it by its tag.
+std::string loggedPath(const std::string& path) {
+    if (path.rfind("/v2/", 0) != 0) return path;
+    const std::size_t end = path.find('/', 4);
+    const std::string key = path.substr(4, end == std::string::npos ? std::string::npos : end - 4);
+    return "/v2/" + gameTag(key) + (end == std::string::npos ? "" : path.substr(end));
+}
+
+} // namespace
+
 struct ProjectService::Impl {
     ServiceOptions options;
     ServiceContext context;
@@ -57,12 +89,13 @@ void ProjectService::Impl::serve(http::Request& req, http::Response& res) {
     try {
         routeRequest(context, req, res);
     } catch (const std::exception& e) {
-        engine::Log::error("Project service: " + req.method + " " + req.path + " failed: " + e.what());
+        engine::Log::error("Project service: " + req.method + " " + loggedPath(req.path) + " failed: " + e.what());
         res = http::Response{};
         replyError(res, 500, "internal error");
     }
     if (options.logRequests) {
-        engine::Log::info("Project service: " + req.method + " " + req.path + " " + std::to_string(res.status));
+        engine::Log::info("Project service: " + req.method + " " + loggedPath(req.path) + " " +
+                          std::to_string(res.status));
     }
 }
 
@@ -109,30 +142,18 @@ std::unique_ptr<ProjectService> ProjectService::start(ServiceOptions options) {
         engine::Log::error("Project service: " + error);
         return nullptr;
     }
-    if (!engine::Folders::create(options.dataDir)) {
-        engine::Log::error("Project service: data folder " + options.dataDir.string() + " is not available");
-        return nullptr;
+    const bool down = options.fault.kind == FaultKind::Down;
+    if (storeFolderUsable(options)) impl->context.store = openStore(options.database, options.dataDir);
+    if (!impl->context.store) {
+        // A service that answers nothing needs no store: the game plays on without one.
+        if (!down) return nullptr;
+        engine::Log::warning("Project service: no store could be opened; it stays down");
     }
-    // SQLite opens and creates through links; in the game's data folder none may lead out of it.
-    for (const fs::path& store : {ReviewStore::fileIn(options.dataDir), EventStore::fileIn(options.dataDir)}) {
-        for (const char* sidecar : {"", "-wal", "-shm", "-journal"}) {
-            const fs::path file = store.string() + sidecar;
-            if (std::string why; !engine::DataFolder::keepsInside(file, engine::LinkUse::Through, &why)) {
-                engine::Log::error("Project service: store " + file.string() + ": " + why);
-                return nullptr;
-            }
-        }
-    }
-    impl->context.reviews = ReviewStore::open(options.dataDir);
-    if (!impl->context.reviews) return nullptr;
-    impl->context.events = EventStore::open(options.dataDir);
-    if (!impl->context.events) return nullptr;
     impl->context.videos = VideoLibrary::load(data->videoFolder());
     impl->context.data = std::move(*data);
     impl->context.fault.set(options.fault);
     impl->options = std::move(options);
 
-    const bool down = impl->options.fault.kind == FaultKind::Down;
     if (!(down ? impl->reservePort(impl->options.port) : impl->openServer(impl->options.port))) return nullptr;
     impl->baseUrl = "http://" + impl->options.host + ":" + std::to_string(impl->port);
     // The port is known only once bound, and the records address their
@@ -142,8 +163,8 @@ std::unique_ptr<ProjectService> ProjectService::start(ServiceOptions options) {
     });
 
     engine::Log::info("Project service " + std::string(down ? "refusing connections (fault 'down') at " : "listening on ") +
-                      impl->baseUrl + " (records from " + dataFile.string() + ", stores in " +
-                      impl->options.dataDir.string() + ", " + std::to_string(impl->context.videos.size()) +
+                      impl->baseUrl + " (records from " + dataFile.string() + ", store " +
+                      (impl->context.store ? impl->context.store->describe() : std::string("none")) + ", " + std::to_string(impl->context.videos.size()) +
                       " videos, " + std::to_string(impl->context.data.analyticsGames().size()) +
                       " analytics game(s), signature " + shared::MaskSecret(impl->context.data.signature()) + ")");
     if (!down && impl->options.fault.kind != FaultKind::None) {
@@ -170,6 +191,10 @@ void ProjectService::setFault(const FaultProfile& fault) {
     if (down && !wasDown) {
         m_impl->closeServer();
         m_impl->reservePort(m_impl->port);
+    } else if (!down && wasDown && !m_impl->context.store) {
+        engine::Log::error("Project service: it has no store, so it stays down");
+        m_impl->context.fault.set(FaultProfile::parse("down").value());
+        return;
     } else if (!down && wasDown) {
         m_impl->releasePort();
         m_impl->openServer(m_impl->port);

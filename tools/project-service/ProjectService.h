@@ -24,8 +24,11 @@ namespace project_service {
 struct ServiceOptions {
     std::string host = "127.0.0.1";
     int port = 0; // 0: any free port
-    // Where the stores live (created if needed).
+    // Where the stores live (created if needed) when `database` is empty.
     std::filesystem::path dataDir;
+    // A "postgresql://" URI or a SQLite file for both stores; empty: the
+    // SQLite files "reviews.db" and "events.db" in `dataDir`.
+    std::string database;
     // Empty: the shipped resources/ProjectService/ServiceData.json.
     std::filesystem::path dataFile;
     FaultProfile fault;

@@ -4,8 +4,7 @@
 
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
-#include "project-service/EventStore.h"
-#include "project-service/ReviewStore.h"
+#include "project-service/store/Store.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,39 +32,53 @@ int runUntilInterrupted(ServiceOptions options) {
     return 0;
 }
 
-int printReviews(const std::filesystem::path& dataDir, std::ostream& out) {
-    if (!std::filesystem::exists(ReviewStore::fileIn(dataDir))) return 0;
-    auto store = ReviewStore::open(dataDir, /*create=*/false);
-    if (!store) return 1;
-    for (const Review& r : store->all()) {
-        const nlohmann::ordered_json j{{"id", r.id},           {"received_at", r.receivedAt}, {"pid", r.projectId},
-                                       {"platform", r.platform}, {"version", r.version},       {"userid", r.userId},
-                                       {"rating", r.rating},     {"review", r.text}};
-        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    }
-    return 0;
+namespace {
+
+// Null with nothing to print: a SQLite store not made yet.
+std::unique_ptr<Store> openForPrinting(const StoreChoice& choice, const std::filesystem::path& sqliteFile, int& rc) {
+    rc = 0;
+    std::error_code ec;
+    const std::filesystem::path file = choice.database.empty() ? sqliteFile : std::filesystem::path(choice.database);
+    if (!isPostgresUri(choice.database) && !std::filesystem::exists(file, ec)) return nullptr;
+    auto store = openStore(choice.database, choice.dataDir, OpenMode::ExistingOnly);
+    if (!store) rc = 1;
+    return store;
 }
 
-} // namespace project_service
+std::string line(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+}
 
-namespace project_service {
+} // namespace
 
-int printEvents(const std::filesystem::path& dataDir, std::ostream& out, const std::string& category) {
-    if (!std::filesystem::exists(EventStore::fileIn(dataDir))) return 0;
-    auto store = EventStore::open(dataDir, /*create=*/false);
-    if (!store) return 1;
-    for (const StoredEvent& e : store->all()) {
-        if (!category.empty() && e.category != category) continue;
+int printReviews(const StoreChoice& choice, std::ostream& out) {
+    int rc = 0;
+    auto store = openForPrinting(choice, reviewsFileIn(choice.dataDir), rc);
+    if (!store) return rc;
+    const bool read = store->forEachReview([&out](const Review& r) {
+        nlohmann::ordered_json j{{"id", r.id},           {"received_at", r.receivedAt}, {"pid", r.projectId},
+                                 {"platform", r.platform}, {"version", r.version},       {"userid", r.userId},
+                                 {"rating", r.rating},     {"review", r.text}};
+        if (!r.requestId.empty()) j["request_id"] = r.requestId;
+        out << line(j);
+    });
+    return read && out ? 0 : 1;
+}
+
+int printEvents(const StoreChoice& choice, std::ostream& out, const std::string& category) {
+    int rc = 0;
+    auto store = openForPrinting(choice, eventsFileIn(choice.dataDir), rc);
+    if (!store) return rc;
+    const bool read = store->forEachEvent(category, [&out](const StoredEvent& e) {
         nlohmann::ordered_json event;
         if (std::string why; !engine::json::parseDocument(e.json, event, why)) event = nullptr;
-        const nlohmann::ordered_json j{{"id", e.id},
-                                       {"received_at", e.receivedAt},
-                                       {"game_key", e.gameKey},
-                                       {"category", e.category},
-                                       {"event", std::move(event)}};
-        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    }
-    return 0;
+        out << line({{"id", e.id},
+                     {"received_at", e.receivedAt},
+                     {"game", e.game},
+                     {"category", e.category},
+                     {"event", std::move(event)}});
+    });
+    return read && out ? 0 : 1;
 }
 
 } // namespace project_service

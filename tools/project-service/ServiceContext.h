@@ -2,16 +2,17 @@
 // What the request handlers share: the data file, the videos, the stores and
 // the fault in force. Internal to the service.
 
-#include "project-service/EventStore.h"
 #include "project-service/FaultProfile.h"
-#include "project-service/ReviewStore.h"
 #include "project-service/ServiceData.h"
 #include "project-service/VideoLibrary.h"
 #include "project-service/http/HttpMessage.h"
+#include "project-service/store/Store.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 
 namespace project_service {
@@ -35,8 +36,8 @@ private:
 struct ServiceContext {
     ServiceData data;
     VideoLibrary videos;
-    std::unique_ptr<ReviewStore> reviews;
-    std::unique_ptr<EventStore> events;
+    // Null only in a "down" service whose store could not be opened.
+    std::unique_ptr<Store> store;
     FaultSwitch fault;
     // Set while stopping, so slow answers give up their wait.
     std::atomic<bool> stopping{false};
@@ -55,6 +56,13 @@ void handleReviewAdd(const ServiceContext& context, const http::Request& req, ht
 void handleVideo(const ServiceContext& context, const http::Request& req, http::Response& res);
 void handleCollectorInit(const ServiceContext& context, const http::Request& req, http::Response& res);
 void handleCollectorEvents(const ServiceContext& context, const http::Request& req, http::Response& res);
+
+// The client's id for a review or an analytics batch, kept across its
+// retries so the store keeps one copy (the IETF idempotency-key header).
+inline constexpr const char* kIdempotencyKey = "Idempotency-Key";
+// Empty with no header; nullopt (answered 400) when it is repeated or not
+// 1 to 64 letters, digits, '-' or '_'.
+std::optional<std::string> idempotencyKeyOf(const http::Request& req, http::Response& res);
 
 // The encoding of a collector request's body as sent: the server never
 // inflates a body, and the signature covers the bytes as sent.

@@ -8,7 +8,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/TempFolder.h"
 #include "engine/time/Time.h"
-#include "project-service/EventStore.h"
+#include "project-service/store/Store.h"
 #include "project-service/FaultProfile.h"
 #include "project-service/ProjectService.h"
 #include "support/ProcessStateGuard.h"
@@ -58,8 +58,10 @@ protected:
         return true;
     }
     std::vector<project_service::StoredEvent> stored() {
-        auto events = project_service::EventStore::open(store.path(), false);
-        return events ? events->all() : std::vector<project_service::StoredEvent>{};
+        std::vector<project_service::StoredEvent> out;
+        auto events = project_service::openStore("", store.path(), project_service::OpenMode::ExistingOnly);
+        if (events) events->forEachEvent("", [&](const project_service::StoredEvent& e) { out.push_back(e); });
+        return out;
     }
 
     testsupport::ProcessStateGuard guard;
@@ -84,7 +86,7 @@ TEST_F(CollectorInteropTest, EveryKindOfEventIsAcceptedAndStored) {
 
     std::map<std::string, int> byCategory;
     for (const auto& e : stored()) {
-        EXPECT_EQ(e.gameKey, kGameKey);
+        EXPECT_EQ(e.game, project_service::gameTag(kGameKey));
         ++byCategory[e.category];
     }
     EXPECT_EQ(byCategory, (std::map<std::string, int>{

@@ -1,4 +1,4 @@
-#include "project-service/Database.h"
+#include "project-service/store/SqliteDatabase.h"
 
 #include "engine/platform/Log.h"
 
@@ -18,6 +18,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_stmt);
         m_stmt = other.m_stmt;
+        m_failed = other.m_failed;
         other.m_stmt = nullptr;
     }
     return *this;
@@ -36,18 +37,23 @@ void Statement::bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
 bool Statement::step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) logError(sqlite3_db_handle(m_stmt), "step");
+    if (rc != SQLITE_DONE) {
+        m_failed = true;
+        logError(sqlite3_db_handle(m_stmt), "step");
+    }
     return false;
 }
 
 bool Statement::run() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    m_failed = true;
     logError(sqlite3_db_handle(m_stmt), "write");
     return false;
 }
 
 void Statement::reset() {
+    m_failed = false;
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
@@ -61,7 +67,8 @@ std::string Statement::text(int column) const {
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
-std::unique_ptr<Database> Database::open(const std::filesystem::path& file, std::string_view schema, bool create) {
+std::unique_ptr<Database> Database::open(const std::filesystem::path& file, bool create, bool* damaged) {
+    if (damaged) *damaged = false;
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -71,8 +78,23 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file, std:
     }
     std::unique_ptr<Database> out(new Database(db, file));
     sqlite3_busy_timeout(db, 5000);
-    if (!out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") || !out->exec(schema)) return nullptr;
+    // The first read of the file: where a damaged one shows.
+    if (!out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; SELECT count(*) FROM sqlite_schema;")) {
+        if (damaged) *damaged = out->lastErrorIsDamage();
+        return nullptr;
+    }
     return out;
+}
+
+std::unique_ptr<Database> Database::openForReading(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        logError(db, "open " + file.string());
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return std::unique_ptr<Database>(new Database(db, file));
 }
 
 Database::~Database() { sqlite3_close(m_db); }
@@ -98,5 +120,27 @@ bool Database::exec(std::string_view sql) {
 }
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+
+int Database::changes() const { return sqlite3_changes(m_db); }
+
+bool Database::lastErrorIsDamage() const {
+    const int code = sqlite3_errcode(m_db) & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+bool Database::defineFunction(const char* name, std::string (*fn)(const std::string&)) {
+    auto call = [](sqlite3_context* context, int, sqlite3_value** args) {
+        auto* f = reinterpret_cast<std::string (*)(const std::string&)>(sqlite3_user_data(context));
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+        const std::string out = f(p ? std::string(p, std::size_t(sqlite3_value_bytes(args[0]))) : std::string());
+        sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    };
+    if (sqlite3_create_function_v2(m_db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, reinterpret_cast<void*>(fn),
+                                   call, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logError(m_db, std::string("function ") + name);
+        return false;
+    }
+    return true;
+}
 
 } // namespace project_service

@@ -1,0 +1,88 @@
+#include "project-service/store/GroupCommit.h"
+
+#include <vector>
+
+namespace project_service {
+
+GroupCommit::GroupCommit(Transaction& transaction, std::size_t maxPerCommit)
+    : m_transaction(transaction), m_maxPerCommit(maxPerCommit ? maxPerCommit : 1), m_writer([this] { writerLoop(); }) {}
+
+GroupCommit::~GroupCommit() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_writer.join();
+}
+
+WriteResult GroupCommit::run(Write write) {
+    std::future<WriteResult> result;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) return WriteResult::Failed;
+        m_queue.push_back({std::move(write), {}});
+        result = m_queue.back().done.get_future();
+    }
+    m_wake.notify_one();
+    return result.get();
+}
+
+void GroupCommit::writerLoop() {
+    for (;;) {
+        std::deque<Pending> group;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty()) return;
+            // What arrived while the last commit synced goes into this one.
+            while (!m_queue.empty() && group.size() < m_maxPerCommit) {
+                group.push_back(std::move(m_queue.front()));
+                m_queue.pop_front();
+            }
+        }
+        commitGroup(group);
+    }
+}
+
+void GroupCommit::commitGroup(std::deque<Pending>& group) {
+    if (group.size() == 1) {
+        group.front().done.set_value(commitAlone(group.front()));
+        return;
+    }
+    if (!m_transaction.begin()) {
+        for (Pending& p : group) p.done.set_value(WriteResult::Failed);
+        return;
+    }
+    std::vector<WriteResult> results;
+    results.reserve(group.size());
+    for (Pending& p : group) {
+        results.push_back(p.write());
+        if (results.back() == WriteResult::Failed) break;
+    }
+    if (results.back() != WriteResult::Failed) {
+        const WriteResult committed = m_transaction.commit() ? WriteResult::Stored : WriteResult::Failed;
+        // A failed commit fails them all: whether it reached the disk is not
+        // known, so nothing is run again (the clients' request ids make their
+        // retries safe).
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            group[i].done.set_value(committed == WriteResult::Failed ? committed : results[i]);
+        }
+        return;
+    }
+    // One write failed and took the transaction with it: the others go alone.
+    m_transaction.rollback();
+    for (Pending& p : group) p.done.set_value(commitAlone(p));
+}
+
+WriteResult GroupCommit::commitAlone(Pending& pending) {
+    if (!m_transaction.begin()) return WriteResult::Failed;
+    const WriteResult result = pending.write();
+    if (result == WriteResult::Failed) {
+        m_transaction.rollback();
+        return result;
+    }
+    return m_transaction.commit() ? result : WriteResult::Failed;
+}
+
+} // namespace project_service
