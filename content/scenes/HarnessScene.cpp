@@ -57,7 +57,9 @@ ui::Text* labelled(SceneObject* parent, const char* name, vec2 offset, const cha
 ui::Dialogue resultDialogue(SceneObject* canvas, const char* name, const char* title, ui::Color colour,
                             HarnessControls* controls) {
     ui::Dialogue d = ui::uiDialogue(canvas, name, title, {.titleColor = colour, .panelSize = vec2(520, 340)});
-    harnessButton(d.panel, "AgainButton", -110, "AGAIN", pal::go)->bind(controls, &HarnessControls::Restart);
+    ui::Button* again = harnessButton(d.panel, "AgainButton", -110, "AGAIN", pal::go);
+    again->bind(controls, &HarnessControls::Restart);
+    again->setPrimary(true);
     return d;
 }
 

@@ -48,8 +48,9 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     pauseButton->setNavigable(false);
 
     Dialogue pause = uiDialogue(canvas, "PauseDialogue", "PAUSED");
-    uiButton(pause.panel, "ResumeButton", vec2(0, 50), vec2(300, 72), "RESUME", {.color = pal::go})
-        ->bind(&level, &PFM_GamePlay::ResumeGame);
+    ui::Button* resume = uiButton(pause.panel, "ResumeButton", vec2(0, 50), vec2(300, 72), "RESUME", {.color = pal::go});
+    resume->bind(&level, &PFM_GamePlay::ResumeGame);
+    resume->setPrimary(true);
     // Over the paused level, which stays paused when the store closes.
     uiButton(pause.panel, "StoreButton", vec2(0, -45), vec2(300, 72), "STORE")->onClick.add([] { openStore(true); });
     uiButton(pause.panel, "MenuButton", vec2(0, -140), vec2(300, 72), "MENU")->bind(&level, &PFM_GamePlay::LoadMainMenu);
@@ -63,6 +64,7 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     winMenu->bind(&level, &PFM_GamePlay::LoadMainMenu);
     ui::Button* next = uiButton(win.panel, "NextButton", vec2(120, -160), vec2(200, 64), "NEXT", {.color = pal::go});
     next->bind(again, &PlayAgain::Play);
+    next->setPrimary(true);
     level.GameWinDialogue = win.root;
     level.GameWinMenuButton = &winMenu->object();
     level.GameWinNextButton = &next->object();
@@ -70,8 +72,9 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     Dialogue loss = uiDialogue(canvas, "GameLooseDialogue", "ELIMINATED", {.titleColor = pal::danger});
     uiButton(loss.panel, "MenuButton", vec2(-120, -160), vec2(200, 64), "MENU")
         ->bind(&level, &PFM_GamePlay::LoadMainMenu);
-    uiButton(loss.panel, "RetryButton", vec2(120, -160), vec2(200, 64), "RETRY", {.color = pal::go})
-        ->bind(again, &PlayAgain::Play);
+    ui::Button* retry = uiButton(loss.panel, "RetryButton", vec2(120, -160), vec2(200, 64), "RETRY", {.color = pal::go});
+    retry->bind(again, &PlayAgain::Play);
+    retry->setPrimary(true);
     level.GameLooseDialogue = loss.root;
 
     SceneObject* reward = uiElement(canvas, "RewardPanel", kCentre, vec2(0, 60), vec2(360, 72));

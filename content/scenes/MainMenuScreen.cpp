@@ -44,8 +44,9 @@ SceneObject* buildSettings(SceneObject* canvas) {
     });
     settings->MusicSlider = music;
     settings->SFXSlider = sfx;
-    menuButton(d.panel, "SaveButton", vec2(-130, -140), vec2(220, 66), "SAVE", pal::go)
-        ->bind(settings, &shell::PFM_GameSettings::SaveSettings);
+    ui::Button* save = menuButton(d.panel, "SaveButton", vec2(-130, -140), vec2(220, 66), "SAVE", pal::go);
+    save->bind(settings, &shell::PFM_GameSettings::SaveSettings);
+    save->setPrimary(true);
     menuButton(d.panel, "CancelButton", vec2(130, -140), vec2(220, 66), "CANCEL")
         ->bind(settings, &shell::PFM_GameSettings::DiscardSettings);
     return d.root;
@@ -56,8 +57,10 @@ SceneObject* buildExit(SceneObject* canvas, PFM_MainMenu* menu) {
     opaque(d.panel);
     ui::uiText(d.panel, "Message", ui::kCentre, vec2(0, 10), vec2(500, 60), 28, "Your progress is saved.");
     menuButton(d.panel, "YesButton", vec2(-120, -100), vec2(200, 66), "QUIT", pal::plain)->bind(menu, &PFM_MainMenu::ExitGame);
-    menuButton(d.panel, "NoButton", vec2(120, -100), vec2(200, 66), "STAY", pal::go)
-        ->bind(menu, &PFM_MainMenu::CloseExitScreen);
+    ui::Button* stay = menuButton(d.panel, "NoButton", vec2(120, -100), vec2(200, 66), "STAY", pal::go);
+    stay->bind(menu, &PFM_MainMenu::CloseExitScreen);
+    // The question opens on the safe answer.
+    stay->setPrimary(true);
     return d.root;
 }
 
@@ -81,7 +84,9 @@ SceneObject* buildMainMenuScreen() {
     buildTopPreview(canvas, "LeftTop", looks[0], vec2(-400, 40), 170);
     buildTopPreview(canvas, "RightTop", looks[1], vec2(400, 40), 170);
 
-    menuButton(canvas, "PlayButton", vec2(0, 20), vec2(380, 108), "PLAY", pal::go, 52)->bind(menu, &PFM_MainMenu::PlayGame);
+    ui::Button* play = menuButton(canvas, "PlayButton", vec2(0, 20), vec2(380, 108), "PLAY", pal::go, 52);
+    play->bind(menu, &PFM_MainMenu::PlayGame);
+    play->setPrimary(true);
     const vec2 small(250, 72);
     menuButton(canvas, "TopsButton", vec2(-270, -100), small, "TOPS")->bind(menu, &PFM_MainMenu::PlayerSelection);
     ui::Button* store = menuButton(canvas, "StoreButton", vec2(0, -100), small, "STORE", pal::gold);
@@ -104,9 +109,11 @@ SceneObject* buildMainMenuScreen() {
         sdk::native::NativeServices::get().ShowAlert(
             {"Reset Progress?",
              "Your coins, your level and the tops you unlocked will be lost.",
-             {{"Reset", [ref] {
+             {{"Reset",
+               [ref] {
                    if (PFM_MainMenu* m = ref.get()) m->ResetGame();
-               }},
+               },
+               /*destructive=*/true},
               {"Cancel", nullptr}}});
     });
     menuButton(canvas, "PrivacyButton", vec2(300, 50), vec2(170, 56), "PRIVACY", pal::strip, 24, vec2(0, 0))

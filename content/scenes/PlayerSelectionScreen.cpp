@@ -94,6 +94,7 @@ SceneObject* buildPlayerSelectionScreen() {
     selection->ChoosePlayer = &choose->object();
     ui::Button* play = menuButton(row, "PlayButton", vec2(0), vec2(280, 80), "PLAY", pal::go, 38);
     play->bind(selection, &PFM_PlayerSelection::PlayGame);
+    play->setPrimary(true);
     selection->playButton = &play->object();
 
     ui::Button* buy = menuButton(row, "PurchaseButton", vec2(0), vec2(280, 80), "", pal::go);

@@ -81,6 +81,7 @@ SceneObject* buildStore() {
         ->setColor({0.75f, 0.8f, 0.95f, 0.9f});
     ui::Button* close =
         ui::uiButton(d.panel, "CloseButton", vec2(0, -230), vec2(260, 68), "CLOSE", {.color = pal::go, .sprite = "rounded"});
+    close->setPrimary(true);
 
     auto* store = root->addComponent<shell::PFM_StoreManager>();
     store->VirtualItems = storeItems();

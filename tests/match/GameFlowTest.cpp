@@ -109,13 +109,13 @@ TEST_F(GameFlowTest, AScriptPlaysThreeLevelsAndReturnsToTheMenu) {
 }
 
 // Keyboard only: Escape as back on the menu (the quit question comes and
-// goes), Tab and Enter to play, Escape to pause and again to resume.
+// goes), Enter to play, Escape to pause and again to resume.
 TEST_F(GameFlowTest, TheKeyboardAloneReachesAndLeavesEveryScreen) {
     startAtSplash();
     engine.step();
     content::MenuScript* script = content::startMenuScript(
         "expect MainMenu/Canvas; wait 1.2; key Escape; expect MainMenu/Canvas/ExitScreen; key Escape; wait 0.2;"
-        "key Tab; key Enter; expect Gameplay/LevelUi; wait 6; key Escape; expect Gameplay/LevelUi/PauseDialogue;"
+        "key Enter; expect Gameplay/LevelUi; wait 6; key Escape; expect Gameplay/LevelUi/PauseDialogue;"
         "key Escape; wait 0.2; quit");
     ASSERT_NE(script, nullptr);
     script->timeout = 30;

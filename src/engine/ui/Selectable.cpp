@@ -29,6 +29,11 @@ void Selectable::setTargetGraphic(Image* image) {
     applyTint();
 }
 
+void Selectable::setPrimary(bool on) {
+    m_primary = on;
+    if (on) UiNavigation::get().addPrimary(*this);
+}
+
 SelectionState Selectable::state() const {
     if (!isInteractable()) return SelectionState::Disabled;
     if (m_pointerDown && m_pointerInside) return SelectionState::Pressed;

@@ -42,6 +42,11 @@ public:
     // controls that only the pointer should use, such as a pause button in play.
     bool navigable() const { return m_navigable; }
     void setNavigable(bool on) { m_navigable = on; }
+    // The action a keyboard or gamepad player expects under Enter when the
+    // screen or dialogue holding it opens (PLAY, NEXT, the safe choice of a
+    // question): navigation focuses it as it becomes reachable.
+    bool primary() const { return m_primary; }
+    void setPrimary(bool on);
 
     void onPointerEnter(const PointerEvent&) override;
     void onPointerExit(const PointerEvent&) override;
@@ -63,6 +68,7 @@ private:
     bool m_pointerInside = false;
     bool m_pointerDown = false;
     bool m_navigable = true;
+    bool m_primary = false;
 };
 
 } // namespace engine::ui

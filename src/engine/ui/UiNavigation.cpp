@@ -68,11 +68,41 @@ std::vector<Selectable*> UiNavigation::candidates() const {
     return out;
 }
 
+void UiNavigation::addPrimary(Selectable& control) {
+    for (const WeakRef<Selectable>& p : m_primaries) {
+        if (p.get() == &control) return;
+    }
+    m_primaries.emplace_back(&control);
+}
+
+Selectable* UiNavigation::primary() {
+    std::erase_if(m_primaries, [](const WeakRef<Selectable>& p) { return !p.get(); });
+    const UiEventSystem* events = UiEventSystem::find();
+    if (!events) return nullptr;
+    Selectable* best = nullptr;
+    int bestOrder = 0;
+    for (const WeakRef<Selectable>& ref : m_primaries) {
+        Selectable* s = ref.get();
+        if (!s->primary() || !reachable(*s, *events)) continue;
+        const int order = rootCanvasOf(s->object())->sortOrder();
+        // On equal canvases the later one, built over the earlier.
+        if (!best || order >= bestOrder) {
+            best = s;
+            bestOrder = order;
+        }
+    }
+    return best;
+}
+
 bool UiNavigation::move(vec2 direction) {
     const std::vector<Selectable*> all = candidates();
     if (all.empty()) return false;
     Selectable* from = focused();
     if (!from || std::find(all.begin(), all.end(), from) == all.end()) {
+        if (Selectable* p = primary()) {
+            m_focus = p;
+            return true;
+        }
         const vec2 centre = Screen::size() * 0.5f;
         Selectable* best = *std::min_element(all.begin(), all.end(), [&](Selectable* a, Selectable* b) {
             return glm::distance(centreOf(*a), centre) < glm::distance(centreOf(*b), centre);
@@ -126,9 +156,12 @@ bool UiNavigation::next() {
 }
 
 bool UiNavigation::submit() {
-    Selectable* s = focused();
     UiEventSystem* events = UiEventSystem::find();
-    if (!s || !events || !reachable(*s, *events)) return false;
+    if (!events) return false;
+    Selectable* s = focused();
+    if (!s || !reachable(*s, *events)) s = primary();
+    if (!s) return false;
+    m_focus = s;
     const vec2 c = centreOf(*s);
     // A slider would jump to its centre: Enter leaves it as it is.
     if (dynamic_cast<Slider*>(s)) return true;
@@ -142,6 +175,12 @@ bool UiNavigation::submit() {
 void UiNavigation::poll() {
     UiEventSystem* events = UiEventSystem::find();
     if (Selectable* s = focused(); s && events && !reachable(*s, *events)) m_focus.reset();
+    // A screen or dialogue came in (or went, uncovering the one below): its
+    // primary takes a focus nobody holds.
+    if (Selectable* top = primary(); top != m_primary.get()) {
+        m_primary = top;
+        if (top && !focused()) m_focus = top;
+    }
     if (!Input::find()) return;
     // The pointer took over: no keyboard highlight until a key is used again.
     const bool pointerDown = Input::pointerDown();

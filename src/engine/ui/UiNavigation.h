@@ -7,9 +7,16 @@
 // (so nothing under a dialog's backdrop or a fade), which is also why a
 // focus that becomes covered or hidden is dropped.
 //
+// A screen or dialogue opens with its primary control (Selectable::primary)
+// focused: whenever the top-most reachable primary changes (a dialogue
+// opened over the screen, or closed, or a screen came in) and nothing
+// reachable holds the focus, that primary takes it. Without a focus an
+// arrow starts from the primary and Enter presses it, so both work at once.
+//
 // Fed from Input's keys once a frame; a pointer press clears the focus, so
-// the highlight shows only while the keyboard is in use. Enabling a Canvas
-// creates the service, so any screen with UI gets it.
+// the highlight of a control the player moved to shows only while the
+// keyboard is in use. Enabling a Canvas creates the service, so any screen
+// with UI gets it.
 
 #include <vector>
 
@@ -33,17 +40,25 @@ public:
 
     // Controls that navigation can reach now.
     std::vector<Selectable*> candidates() const;
+    // The primary control on the top-most canvas that can be pressed now, or null.
+    Selectable* primary();
+    // Called by Selectable::setPrimary, so the search walks only these.
+    void addPrimary(Selectable& control);
     // Towards `direction` (screen axes, y up); without a focus, focuses the
-    // control nearest the screen's centre. False when nothing is there.
+    // primary, else the control nearest the screen's centre. False when
+    // nothing is there.
     bool move(vec2 direction);
     bool next();
-    // Presses the focused control as a tap would; false without one.
+    // Presses the focused control (without one, the primary) as a tap would;
+    // false when there is neither.
     bool submit();
 
     void poll() override;
 
 private:
     WeakRef<Selectable> m_focus;
+    WeakRef<Selectable> m_primary; // the top-most primary seen at the last poll
+    std::vector<WeakRef<Selectable>> m_primaries;
     bool m_pointerWasDown = false;
 };
 

@@ -59,14 +59,20 @@ void NativeOverlay::show(const std::string& name, const std::string& title, cons
     const float gap = 24;
     const float span =
         float(buttons.size()) * buttonWidth + float(std::max<std::size_t>(buttons.size(), 1) - 1) * gap;
+    // The preselected answer, green: the first that is not destructive.
+    std::size_t preferred = buttons.size();
+    for (std::size_t i = 0; i < buttons.size() && preferred == buttons.size(); ++i) {
+        if (!buttons[i].destructive) preferred = i;
+    }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const float x = -span / 2 + buttonWidth / 2 + float(i) * (buttonWidth + gap);
         ui::ButtonStyle look;
-        look.color = i == 0 ? ui::palette::go : ui::palette::plain;
+        look.color = i == preferred ? ui::palette::go : buttons[i].destructive ? ui::palette::danger : ui::palette::plain;
         look.sprite = "rounded";
         ui::Button* b = ui::uiButton(d.panel, buttons[i].label.c_str(), vec2(x, -120), vec2(buttonWidth, 64),
                                      buttons[i].label.c_str(), look);
         b->onClick.add(std::move(buttons[i].onClick));
+        b->setPrimary(i == preferred);
     }
     d.root->setActive(true);
     m_current = d.root;

@@ -20,6 +20,7 @@ inline constexpr int kOverlaySortOrder = 1000;
 struct OverlayButton {
     std::string label;
     std::function<void()> onClick;
+    bool destructive = false;
 };
 
 class NativeOverlay {

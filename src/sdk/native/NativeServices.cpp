@@ -121,7 +121,7 @@ void NativeServices::refreshOverlay() {
         const AlertDialog& a = m_alerts.front();
         std::vector<OverlayButton> buttons;
         for (std::size_t i = 0; i < a.buttons.size(); ++i) {
-            buttons.push_back({a.buttons[i].label, [this, i] { PressAlertButton(int(i)); }});
+            buttons.push_back({a.buttons[i].label, [this, i] { PressAlertButton(int(i)); }, a.buttons[i].destructive});
         }
         m_overlay->show("Alert", a.title, a.message, std::move(buttons));
     } else if (m_share && !m_share->answer) {

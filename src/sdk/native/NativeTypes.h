@@ -15,6 +15,8 @@ struct AlertButton {
     std::string label;
     // Runs once when the button closes the dialog; may be empty.
     std::function<void()> onPressed;
+    // Drawn as a warning and never the preselected answer (a reset, a delete).
+    bool destructive = false;
 };
 
 struct AlertDialog {

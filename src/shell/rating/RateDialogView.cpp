@@ -62,6 +62,7 @@ SceneObject* buildView(SceneObject* parent, bool portrait) {
     ui::ButtonStyle go;
     go.color = ui::palette::go;
     dialog->submitratingButton = ui::uiButton(rating, "SubmitRating", vec2(110, -130), vec2(200, 64), "Submit", go);
+    dialog->submitratingButton->setPrimary(true);
     dialog->closeRateButton = ui::uiButton(rating, "CloseRate", vec2(-110, -130), vec2(200, 64), "Later");
     dialog->rateButton = ui::uiButton(rating, "RateButton", vec2(0, -130), vec2(200, 64), "Rate");
 

@@ -120,6 +120,43 @@ TEST_F(UiNavigationTest, AFocusedSliderStepsWithLeftAndRight) {
     EXPECT_EQ(focus(), "D");
 }
 
+// A screen opens on its primary, a dialogue over it on the dialogue's, and
+// closing the dialogue gives the focus back to the screen's; Enter presses
+// the primary at once, even after the pointer took the highlight away.
+TEST_F(UiNavigationTest, EachLayerOpensOnItsPrimaryAndEnterWorksAtOnce) {
+    b->setPrimary(true);
+    engine.step();
+    EXPECT_EQ(focus(), "B");
+    tap(Key::Right);
+    EXPECT_EQ(focus(), "C") << "the first arrow goes from the primary, that way";
+
+    SceneObject* dialog = makeCanvas("Dialog", 5);
+    fill("Backdrop", dialog);
+    auto* quit = box("Quit", dialog, {420, 300}, {160, 60})->addComponent<Button>();
+    auto* stay = box("Stay", dialog, {700, 300}, {160, 60})->addComponent<Button>();
+    quit->onClick.add([this] { clicks.push_back("Quit"); });
+    stay->onClick.add([this] { clicks.push_back("Stay"); });
+    stay->setPrimary(true);
+    engine.step();
+    EXPECT_EQ(focus(), "Stay");
+    tap(Key::Left);
+    EXPECT_EQ(focus(), "Quit");
+    dialog->setActive(false);
+    engine.step();
+    EXPECT_EQ(focus(), "B") << "the uncovered screen's primary";
+
+    Input::get().setPointer({10, 10}, true);
+    engine.step();
+    Input::get().setPointer({10, 10}, false);
+    engine.step();
+    EXPECT_EQ(nav.focused(), nullptr) << "the pointer took the highlight away";
+    tap(Key::Enter);
+    EXPECT_EQ(clicks, std::vector<std::string>{"B"});
+    dialog->setActive(true);
+    engine.step();
+    EXPECT_EQ(focus(), "Stay") << "the dialogue opened again";
+}
+
 TEST_F(UiNavigationTest, APointerPressClearsTheFocus) {
     engine.step();
     nav.setFocused(b);
