@@ -13,6 +13,7 @@
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/menus/PFM_MainMenu.h"
 #include "shell/menus/PFM_PlayerSelection.h"
+#include "shell/rating/PFM_RateDialog.h"
 #include "shell/store/PFM_StoreManager.h"
 
 namespace content {
@@ -40,6 +41,10 @@ void goBack() {
             return;
         }
         if (native->CloseReviewPrompt()) return;
+    }
+    if (auto* rating = shell::PFM_RateDialog::Instance(); rating && rating->IsShowing()) {
+        rating->Back();
+        return;
     }
     if (auto* store = shell::PFM_StoreManager::Instance(); store && store->IsOpen()) {
         store->CloseStore();

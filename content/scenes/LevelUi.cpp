@@ -1,5 +1,7 @@
 #include "content/scenes/LevelUi.h"
 
+#include "content/components/RateOffer.h"
+#include "content/scenes/MenuWidgets.h"
 #include "content/scenes/StoreView.h"
 #include "engine/ui/Builders.h"
 #include "engine/ui/Button.h"
@@ -47,7 +49,7 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     // Keys steer in play; Escape and Start pause, so the focus never rests here.
     pauseButton->setNavigable(false);
 
-    Dialogue pause = uiDialogue(canvas, "PauseDialogue", "PAUSED");
+    Dialogue pause = menuDialogue(canvas, "PauseDialogue", "PAUSED");
     ui::Button* resume = uiButton(pause.panel, "ResumeButton", vec2(0, 50), vec2(300, 72), "RESUME", {.color = pal::go});
     resume->bind(&level, &PFM_GamePlay::ResumeGame);
     resume->setPrimary(true);
@@ -59,17 +61,18 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     // The reward panel and the revive offer sit over either result dialogue
     // (the controller shows them on a win and on a loss), so the buttons of
     // both dialogues share the bottom row.
-    Dialogue win = uiDialogue(canvas, "GameWinDialogue", "VICTORY!", {.titleColor = pal::gold});
+    Dialogue win = menuDialogue(canvas, "GameWinDialogue", "VICTORY!", {.titleColor = pal::gold});
     ui::Button* winMenu = uiButton(win.panel, "MenuButton", vec2(-120, -160), vec2(200, 64), "MENU");
     winMenu->bind(&level, &PFM_GamePlay::LoadMainMenu);
     ui::Button* next = uiButton(win.panel, "NextButton", vec2(120, -160), vec2(200, 64), "NEXT", {.color = pal::go});
     next->bind(again, &PlayAgain::Play);
     next->setPrimary(true);
     level.GameWinDialogue = win.root;
+    win.root->addComponent<RateOfferOnWin>();
     level.GameWinMenuButton = &winMenu->object();
     level.GameWinNextButton = &next->object();
 
-    Dialogue loss = uiDialogue(canvas, "GameLooseDialogue", "ELIMINATED", {.titleColor = pal::danger});
+    Dialogue loss = menuDialogue(canvas, "GameLooseDialogue", "ELIMINATED", {.titleColor = pal::danger});
     uiButton(loss.panel, "MenuButton", vec2(-120, -160), vec2(200, 64), "MENU")
         ->bind(&level, &PFM_GamePlay::LoadMainMenu);
     ui::Button* retry = uiButton(loss.panel, "RetryButton", vec2(120, -160), vec2(200, 64), "RETRY", {.color = pal::go});
@@ -115,6 +118,8 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     offer->object().setActive(false);
     level.ReviveButton = offer;
     level.ReviveFill = fill;
+    // The menus' look; the round revive offer keeps its disc.
+    roundButtons(canvas);
     // Every button clicks through the sound controller; pause and resume click by themselves.
     for (ui::Button* b : canvas->getComponentsInChildren<ui::Button>(true)) {
         const std::string& name = b->object().name();

@@ -21,18 +21,8 @@ namespace pal = engine::ui::palette;
 
 namespace {
 
-// Over a busy menu a see-through panel shows the buttons behind it.
-void opaque(SceneObject* panel) {
-    auto* image = panel->getComponent<ui::Image>();
-    ui::Color c = image->color();
-    c.a = 1;
-    image->setColor(c);
-    image->setSprite("rounded");
-}
-
 SceneObject* buildSettings(SceneObject* canvas) {
-    ui::Dialogue d = ui::uiDialogue(canvas, "SettingsScreen", "SETTINGS", {.panelSize = vec2(620, 400)});
-    opaque(d.panel);
+    ui::Dialogue d = menuDialogue(canvas, "SettingsScreen", "SETTINGS", {.panelSize = vec2(620, 400)});
     auto* settings = d.root->addComponent<shell::PFM_GameSettings>();
     ui::Slider* music = volumeSlider(d.panel, "MusicSlider", "MUSIC", vec2(0, 50));
     ui::Slider* sfx = volumeSlider(d.panel, "SFXSlider", "EFFECTS", vec2(0, -40));
@@ -53,8 +43,7 @@ SceneObject* buildSettings(SceneObject* canvas) {
 }
 
 SceneObject* buildExit(SceneObject* canvas, PFM_MainMenu* menu) {
-    ui::Dialogue d = ui::uiDialogue(canvas, "ExitScreen", "QUIT GAME?", {.panelSize = vec2(560, 320)});
-    opaque(d.panel);
+    ui::Dialogue d = menuDialogue(canvas, "ExitScreen", "QUIT GAME?", {.panelSize = vec2(560, 320)});
     ui::uiText(d.panel, "Message", ui::kCentre, vec2(0, 10), vec2(500, 60), 28, "Your progress is saved.");
     menuButton(d.panel, "YesButton", vec2(-120, -100), vec2(200, 66), "QUIT", pal::plain)->bind(menu, &PFM_MainMenu::ExitGame);
     ui::Button* stay = menuButton(d.panel, "NoButton", vec2(120, -100), vec2(200, 66), "STAY", pal::go);

@@ -1,6 +1,7 @@
 #include "content/scenes/MenuWidgets.h"
 
 #include "engine/ui/Builders.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -40,6 +41,21 @@ ui::Button* menuButton(SceneObject* parent, const char* name, vec2 offset, vec2 
                        ui::Color color, float fontSize, vec2 anchor) {
     return ui::uiButton(parent, name, offset, size, label,
                         {.color = color, .fontSize = fontSize, .anchor = anchor, .sprite = "rounded"});
+}
+
+ui::Dialogue menuDialogue(SceneObject* canvas, const char* name, const char* title, const ui::DialogueStyle& style) {
+    ui::Dialogue d = ui::uiDialogue(canvas, name, title, style);
+    // Over a busy screen a see-through panel shows what lies behind it.
+    auto* image = d.panel->getComponent<ui::Image>();
+    image->setColor(pal::opaque(image->color()));
+    image->setSprite("rounded");
+    return d;
+}
+
+void roundButtons(SceneObject* root) {
+    for (ui::Button* b : root->getComponentsInChildren<ui::Button>(true)) {
+        if (auto* image = b->object().getComponent<ui::Image>(); image && image->sprite().empty()) image->setSprite("rounded");
+    }
 }
 
 ui::Text* screenTitle(SceneObject* canvas, const char* title, float y, float size) {

@@ -24,6 +24,11 @@ engine::ui::Text* screenTitle(engine::SceneObject* canvas, const char* title, fl
 engine::ui::Button* menuButton(engine::SceneObject* parent, const char* name, engine::vec2 offset, engine::vec2 size,
                                const char* label, engine::ui::Color color = engine::ui::palette::plain,
                                float fontSize = 30, engine::vec2 anchor = engine::ui::kCentre);
+// A dialogue in the menus' look: a solid, rounded panel (engine/ui/Builders.h's uiDialogue otherwise).
+engine::ui::Dialogue menuDialogue(engine::SceneObject* canvas, const char* name, const char* title,
+                                  const engine::ui::DialogueStyle& style = {});
+// Every button under `root` drawn without a sprite gets the menus' rounded one.
+void roundButtons(engine::SceneObject* root);
 // 0..1 from left to right, with a gold fill and a round handle.
 engine::ui::Slider* volumeSlider(engine::SceneObject* parent, const char* name, const char* label, engine::vec2 offset);
 

@@ -22,4 +22,7 @@ inline constexpr Color gold{1, 0.82f, 0.25f, 1};
 inline constexpr Color danger{0.95f, 0.35f, 0.3f, 1};
 inline constexpr Color text = kWhite;
 
+// The colour without its see-through: solid panels over a busy screen.
+inline Color opaque(Color c) { return {c.r, c.g, c.b, 1}; }
+
 } // namespace engine::ui::palette

@@ -16,6 +16,7 @@
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/flow/PFM_InterfaceController.h"
+#include "shell/rating/RateSystem.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
 #include "shell/settings/PFMSettings.h"
@@ -137,12 +138,11 @@ void PFM_MainMenu::ShareGame() {
 }
 
 void PFM_MainMenu::RateGame() {
-    switch (PFMSettings::GetPlatform()) {
-    case shared::Platforms::Google:
-    case shared::Platforms::Apple: sdk::native::NativeServices::get().RequestReview(); break;
-    case shared::Platforms::Amazon: engine::AppInfo::openURL(PFMSettings::GetRateUsURL()); break;
-    case shared::Platforms::UDP: break;
-    }
+    // The kit's star rating first; four or five stars go on to the store's
+    // review (RateSystem::ShowStoreReview, the game's answer to a good rating).
+    // UDP has no store to rate on (the button is hidden there).
+    if (PFMSettings::GetPlatform() == shared::Platforms::UDP) return;
+    RateSystem::ShowRatePopup();
 }
 
 void PFM_MainMenu::OpenMoreGames() {

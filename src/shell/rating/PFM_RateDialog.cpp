@@ -71,7 +71,7 @@ void PFM_RateDialog::Init() {
     };
     bind(submitratingButton, &PFM_RateDialog::SubmitRating);
     bind(submitFeedbackButton, &PFM_RateDialog::SubmitFeedback);
-    bind(closeRateButton, &PFM_RateDialog::CloseRateDialog);
+    bind(closeRateButton, &PFM_RateDialog::DeclineRating);
     bind(closeFeedbackButton, &PFM_RateDialog::CloseFeedbackDialog);
     bind(skipFeedbackButton, &PFM_RateDialog::SkipFeedback);
     if (engine::ui::InputField* field = reviewInputField.get()) {
@@ -150,6 +150,27 @@ void PFM_RateDialog::SubmitRating() {
         SubmitFeedback();
     }
     EventsManager::GenericDesignEvent("rateus_submited");
+    RateSystem::OnRatingSubmitted.invoke(currentRating);
+}
+
+void PFM_RateDialog::DeclineRating() {
+    CloseRateDialog();
+    RateSystem::OnRatingDeclined.invoke();
+}
+
+bool PFM_RateDialog::IsShowing() const {
+    const engine::SceneObject* bg = bgPanel.get();
+    return bg && bg->activeInHierarchy();
+}
+
+void PFM_RateDialog::Back() {
+    auto shown = [](const engine::WeakRef<engine::SceneObject>& o) { return o.get() && o->activeSelf(); };
+    if (shown(loaderObject)) return;
+    if (shown(feedbackPanel)) {
+        CloseFeedbackDialog();
+    } else if (shown(ratingPanel)) {
+        DeclineRating();
+    }
 }
 
 void PFM_RateDialog::SkipFeedback() {

@@ -47,6 +47,13 @@ public:
     void SubmitRating();
     void SkipFeedback();
     void CloseRateDialog();
+    // The rating panel's close button: the panel closes and the player has
+    // declined to rate (RateSystem::OnRatingDeclined).
+    void DeclineRating();
+    // Back (Escape, gamepad B): the open panel closes as its close button
+    // would; nothing while a submission is being sent.
+    void Back();
+    bool IsShowing() const;
 
     int CurrentRating() const { return currentRating; }
     const std::string& UserId() const { return userId; }

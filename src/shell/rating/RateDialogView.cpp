@@ -21,11 +21,13 @@ using ui::kCentre;
 
 constexpr int kStars = 5;
 constexpr ui::Color kFilledStar = ui::palette::gold;
-constexpr ui::Color kEmptyStar{0.32f, 0.34f, 0.42f, 1};
+// Light enough to read on the panel, dark enough to tell from a filled star (both over 3:1).
+constexpr ui::Color kEmptyStar{0.43f, 0.45f, 0.54f, 1};
 
+// Solid and rounded like the menus' dialogues: nothing of the screen behind shows through.
 SceneObject* panel(SceneObject* parent, const char* name, vec2 size, const char* title) {
     SceneObject* p = ui::uiElement(parent, name, kCentre, vec2(0), size);
-    p->addComponent<ui::Image>(ui::palette::panel);
+    p->addComponent<ui::Image>(ui::palette::opaque(ui::palette::panel))->setSprite("rounded");
     ui::uiText(p, "Title", vec2(0.5f, 1), vec2(0, -50), vec2(size.x - 40, 60), 42, title)->setColor(ui::palette::gold);
     return p;
 }
@@ -49,7 +51,7 @@ SceneObject* buildView(SceneObject* parent, bool portrait) {
         const float x = (float(i) - (kStars - 1) / 2.0f) * step;
         SceneObject* star = ui::uiElement(rating, ("Star" + std::to_string(i + 1)).c_str(), kCentre, vec2(x, 0), vec2(72));
         auto* image = star->addComponent<ui::Image>(kEmptyStar);
-        image->setSprite("circle");
+        image->setSprite("star");
         image->setRaycastTarget(false);
         dialog->starImages.push_back(image);
     }
@@ -59,19 +61,19 @@ SceneObject* buildView(SceneObject* parent, bool portrait) {
     slider->setMinValue(0);
     slider->setMaxValue(kStars);
     dialog->ratingSlider = slider;
-    ui::ButtonStyle go;
-    go.color = ui::palette::go;
+    const ui::ButtonStyle plain{.sprite = "rounded"};
+    const ui::ButtonStyle go{.color = ui::palette::go, .sprite = "rounded"};
     dialog->submitratingButton = ui::uiButton(rating, "SubmitRating", vec2(110, -130), vec2(200, 64), "Submit", go);
     dialog->submitratingButton->setPrimary(true);
-    dialog->closeRateButton = ui::uiButton(rating, "CloseRate", vec2(-110, -130), vec2(200, 64), "Later");
-    dialog->rateButton = ui::uiButton(rating, "RateButton", vec2(0, -130), vec2(200, 64), "Rate");
+    dialog->closeRateButton = ui::uiButton(rating, "CloseRate", vec2(-110, -130), vec2(200, 64), "Later", plain);
+    dialog->rateButton = ui::uiButton(rating, "RateButton", vec2(0, -130), vec2(200, 64), "Rate", plain);
 
     SceneObject* filled = ui::uiElement(rating, "FilledStar", kCentre, vec2(0), vec2(72));
-    filled->addComponent<ui::Image>(kFilledStar)->setSprite("circle");
+    filled->addComponent<ui::Image>(kFilledStar)->setSprite("star");
     filled->setActive(false);
     dialog->filledStar = filled->getComponent<ui::Image>();
     SceneObject* empty = ui::uiElement(rating, "DefaultStar", kCentre, vec2(0), vec2(72));
-    empty->addComponent<ui::Image>(kEmptyStar)->setSprite("circle");
+    empty->addComponent<ui::Image>(kEmptyStar)->setSprite("star");
     empty->setActive(false);
     dialog->defaultStar = empty->getComponent<ui::Image>();
 
@@ -92,8 +94,8 @@ SceneObject* buildView(SceneObject* parent, bool portrait) {
     input->setPlaceholder(hint);
     dialog->reviewInputField = input;
     const float third = (width - 80) / 3;
-    dialog->closeFeedbackButton = ui::uiButton(feedback, "CloseFeedback", vec2(-third, -150), vec2(third - 20, 64), "Close");
-    dialog->skipFeedbackButton = ui::uiButton(feedback, "SkipFeedback", vec2(0, -150), vec2(third - 20, 64), "Skip");
+    dialog->closeFeedbackButton = ui::uiButton(feedback, "CloseFeedback", vec2(-third, -150), vec2(third - 20, 64), "Close", plain);
+    dialog->skipFeedbackButton = ui::uiButton(feedback, "SkipFeedback", vec2(0, -150), vec2(third - 20, 64), "Skip", plain);
     dialog->submitFeedbackButton = ui::uiButton(feedback, "SubmitFeedback", vec2(third, -150), vec2(third - 20, 64), "Send", go);
 
     SceneObject* loader = ui::uiElement(root, "Loader", kCentre, vec2(0), vec2(360, 120));

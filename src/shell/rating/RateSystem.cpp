@@ -7,6 +7,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Random.h"
 #include "engine/resources/Resources.h"
+#include "sdk/native/NativeServices.h"
 #include "shared/SharedUtils.h"
 #include "shell/rating/PFM_RateDialog.h"
 #include "shell/rating/RateDialogView.h"
@@ -45,10 +46,14 @@ PFM_RateDialog* createDialog(const char* missingMessage) {
 
 engine::Event<> RateSystem::OnGoodRating;
 engine::Event<> RateSystem::OnFeedbackSubmitted;
+engine::Event<int> RateSystem::OnRatingSubmitted;
+engine::Event<> RateSystem::OnRatingDeclined;
 
 const engine::ProcessState::Entry kResetsRateSystem{"shell", [] {
     RateSystem::OnGoodRating.removeAll();
     RateSystem::OnFeedbackSubmitted.removeAll();
+    RateSystem::OnRatingSubmitted.removeAll();
+    RateSystem::OnRatingDeclined.removeAll();
 }};
 
 std::string RateSystem::ViewPath() {
@@ -81,6 +86,20 @@ void RateSystem::ShowFeedbackPopup() {
 }
 
 void RateSystem::ShowNativeRatePopup() { engine::AppInfo::openURL(PFMSettings::GetRateUsURL()); }
+
+void RateSystem::ShowStoreReview() {
+    switch (PFMSettings::GetPlatform()) {
+    case shared::Platforms::Google:
+    case shared::Platforms::Apple: sdk::native::NativeServices::get().RequestReview(); break;
+    case shared::Platforms::Amazon: ShowNativeRatePopup(); break;
+    case shared::Platforms::UDP: break;
+    }
+}
+
+bool RateSystem::IsShowing() {
+    const PFM_RateDialog* dialog = PFM_RateDialog::Instance();
+    return dialog && dialog->IsShowing();
+}
 
 std::string RateSystem::GenerateRandomUserId() {
     unsigned char bytes[32];

@@ -21,10 +21,19 @@ public:
     static engine::Event<> OnGoodRating;
     // The service accepted a submission.
     static engine::Event<> OnFeedbackSubmitted;
+    // The player submitted stars (the rating, 0 to 5), sent or not.
+    static engine::Event<int> OnRatingSubmitted;
+    // The player closed the rating panel without rating (its close button, or back).
+    static engine::Event<> OnRatingDeclined;
 
     static void ShowRatePopup();
     static void ShowFeedbackPopup();
     static void ShowNativeRatePopup();
+    // The store's own review: its in-app prompt on Google and Apple, the
+    // rating page on Amazon, nothing on UDP (which has no store of its own).
+    static void ShowStoreReview();
+    // The rating dialog is on screen (either panel, or sending).
+    static bool IsShowing();
     // 32 characters of `chars` from a cryptographic random source.
     static std::string GenerateRandomUserId();
 

@@ -5,6 +5,8 @@
 #include "engine/ui/UiPaths.h"
 #include "shared/ConsentDialogue.h"
 #include "shell/menus/MenuFixture.h"
+#include "shell/rating/PFM_RateDialog.h"
+#include "shell/rating/RateSystem.h"
 
 namespace shelltest {
 namespace {
@@ -111,21 +113,20 @@ TEST_F(MainMenuTest, ShareSaysThanksOnlyWhenShared) {
     }
 }
 
-TEST_F(MainMenuTest, RateAsksTheStoreOrOpensItsPage) {
-    settings().RateUs_Amazon = "https://amazon.example/app";
+// RATE US opens the kit's star rating on every store that has one to rate
+// on; the store's own review follows a good rating, not the button.
+TEST_F(MainMenuTest, RateOpensTheStarRatingDialog) {
     build();
-    engine::AppInfo::clearOpenedURLs();
-    menu->RateGame();
-    EXPECT_EQ(native().ReviewRequests(), 1);
-    settings().Platform = shared::Platforms::Amazon;
-    menu->RateGame();
-    EXPECT_EQ(native().ReviewRequests(), 1);
-    EXPECT_EQ(engine::AppInfo::openedURLs(), std::vector<std::string>{"https://amazon.example/app"});
+    for (shared::Platforms store : {shared::Platforms::Google, shared::Platforms::Apple, shared::Platforms::Amazon}) {
+        settings().Platform = store;
+        menu->RateGame();
+        EXPECT_TRUE(shell::RateSystem::IsShowing()) << int(store);
+        shell::PFM_RateDialog::Instance()->DeclineRating();
+    }
+    EXPECT_EQ(native().ReviewRequests(), 0);
     settings().Platform = shared::Platforms::UDP;
     menu->RateGame();
-    EXPECT_EQ(native().ReviewRequests(), 1);
-    EXPECT_EQ(engine::AppInfo::openedURLs().size(), 1u);
-    engine::AppInfo::clearOpenedURLs();
+    EXPECT_FALSE(shell::RateSystem::IsShowing());
 }
 
 TEST_F(MainMenuTest, ResetStoresTheDefaultsAndRefreshesTheLabels) {

@@ -23,6 +23,28 @@ constexpr float kPi = 3.14159265358979f;
 
 ImU32 toImColor(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f))); }
 
+// A five-pointed star filling the square centred in [a, b], point up: a fan
+// from the centre (the outline is star-shaped around it, so the fan covers it).
+void addStar(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 color) {
+    const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    const float outer = 0.5f * std::min(b.x - a.x, b.y - a.y);
+    const float inner = outer * 0.45f;
+    ImVec2 points[10];
+    for (int i = 0; i < 10; ++i) {
+        const float angle = -kPi / 2 + float(i) * kPi / 5;
+        const float r = i % 2 == 0 ? outer : inner;
+        // Screen y grows downwards here: -pi/2 is straight up.
+        points[i] = ImVec2(c.x + r * std::cos(angle), c.y + r * std::sin(angle) + outer * 0.06f);
+    }
+    // Anti-aliased triangles would show their shared edges as seams: fill
+    // them hard and smooth the outline with one anti-aliased line instead.
+    const ImDrawListFlags flags = dl.Flags;
+    dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    for (int i = 0; i < 10; ++i) dl.AddTriangleFilled(c, points[i], points[(i + 1) % 10], color);
+    dl.Flags = flags;
+    dl.AddPolyline(points, 10, color, ImDrawFlags_Closed, 1.0f);
+}
+
 float roundingFor(const std::string& sprite, vec2 size) {
     if (sprite.empty()) return 0;
     if (sprite == "circle" || sprite == "knob" || sprite == "dot" || sprite == "pill") return std::min(size.x, size.y) * 0.5f;
@@ -62,6 +84,11 @@ void UiRenderer::drawRect(ImDrawList& dl, const DrawItem& item, float screenHeig
             dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(name)), a, b, ImVec2(0, 0), ImVec2(1, 1), color);
             ++m_stats.textures;
         }
+        return;
+    }
+    if (item.sprite == "star") {
+        addStar(dl, a, b, color);
+        ++m_stats.rects;
         return;
     }
     const float rounding = roundingFor(item.sprite, size);
