@@ -19,24 +19,22 @@ cmake --build build/fuzz -j "$(nproc)"
 
 mkdir -p build/fuzz/artifacts
 failed=()
-for pair in project_record:ProjectRecord save_file:SaveFile exact_record:ExactRecord preferences:PreferencesFile \
-    save_load:SaveLoad analytics_queue:AnalyticsQueue service_request:ServiceRequest \
-    notification_store:NotificationStore campaign_index:CampaignIndex; do
-  corpus="${pair%%:*}"
-  target="fuzz_${pair##*:}"
+while read -r name corpus; do
+  case "$name" in ""|"#"*) continue ;; esac
+  target="fuzz_$name"
   mkdir -p "build/fuzz/corpus/$corpus"
   echo "fuzz: $target for ${seconds}s"
   # Memory and time per input are bounded: a leak, a blow-up or a hang fails the run.
   if ! "build/fuzz/$target" "build/fuzz/corpus/$corpus" "fuzz/corpus/$corpus" \
       -dict=fuzz/json.dict -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 \
       -timeout=10 -max_len=16384 -close_fd_mask=1 -print_final_stats=1 \
-      -artifact_prefix="build/fuzz/artifacts/$target-" 2> "build/fuzz/$target.log"; then
+      -artifact_prefix="build/fuzz/artifacts/$target-" 2> "build/fuzz/$target.log" < /dev/null; then
     tail -n 40 "build/fuzz/$target.log" >&2
     failed+=("$target")
   else
     grep -E "^stat::number_of_executed_units|^Done" "build/fuzz/$target.log" || true
   fi
-done
+done < fuzz/targets.txt
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz: FAILED: ${failed[*]} (inputs in build/fuzz/artifacts, logs in build/fuzz/*.log)" >&2
