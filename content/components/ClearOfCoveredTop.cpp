@@ -10,6 +10,9 @@ namespace content {
 using namespace engine;
 
 void ClearOfCoveredTop::lateUpdate() {
+    // Nothing covers the screen (always so headless): the element rests where
+    // it is, and its screen rectangle is not worth working out.
+    if (m_restKnown && m_drop == 0 && !ui::Screen::anyCovered()) return;
     auto* rect = object().getComponent<ui::RectTransform>();
     const auto* canvas = object().getComponentInParent<ui::Canvas>();
     if (!rect || !canvas) return;

@@ -69,6 +69,11 @@ public:
     RoutineRunner& routines() { return m_routines; }
     TimedCalls& timedCalls() { return m_timedCalls; }
 
+    // Whether a backend draws the frames (a window). Headless nothing does, so
+    // work whose only effect is what a window shows can be left undone.
+    bool drawsFrames() const { return m_drawsFrames; }
+    void setDrawsFrames(bool on) { m_drawsFrames = on; }
+
     // Systems are not owned; they run in the order added.
     void addSystem(EngineSystem* system);
     void removeSystem(EngineSystem* system);
@@ -86,17 +91,20 @@ public:
     }
     template <class T>
     T* findService() {
-        // Asked many times a frame (every ray, every body): the last answer per
-        // type stands for the engine that gave it, as services live as long as it.
+        // Asked many times a frame (every ray, every body, every canvas): the
+        // last answer per type stands for the engine that gave it, as services
+        // live as long as it. A miss (headless there is no Screen) stands until
+        // another service is added.
         static ServiceCache<T> last;
-        if (last.engine == m_serial) return last.service;
+        if (last.engine == m_serial && (last.service || last.services == m_services.size())) return last.service;
+        last = {m_serial, m_services.size(), nullptr};
         for (auto& [type, sys] : m_services) {
             if (type == std::type_index(typeid(T))) {
-                last = {m_serial, static_cast<T*>(sys.get())};
-                return last.service;
+                last.service = static_cast<T*>(sys.get());
+                break;
             }
         }
-        return nullptr;
+        return last.service;
     }
 
     // Delivers onApplicationPause to every live component.
@@ -109,7 +117,8 @@ public:
 private:
     template <class T>
     struct ServiceCache {
-        std::uint64_t engine = 0; // serial of the engine the service belongs to
+        std::uint64_t engine = 0;  // serial of the engine the answer came from
+        std::size_t services = 0;  // how many services it had then
         T* service = nullptr;
     };
     void fixedSteps();
@@ -128,6 +137,7 @@ private:
     std::vector<EngineSystem*> m_systems;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> m_services;
     bool m_paused = false;
+    bool m_drawsFrames = false;
     bool m_quitRequested = false;
     bool m_quitDelivered = false;
 };

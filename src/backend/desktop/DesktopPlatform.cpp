@@ -33,6 +33,7 @@ DesktopPlatform::DesktopPlatform(engine::Engine& engine, DesktopWindow& window, 
     : m_engine(engine), m_window(window), m_config(std::move(config)) {
     // First in the frame, so the frame timer starts before any other system.
     m_engine.addSystem(this);
+    m_engine.setDrawsFrames(true);
     engine::ui::Screen::setSize(m_window.drawableSize());
 
     InputHooks hooks;
@@ -63,6 +64,7 @@ DesktopPlatform::DesktopPlatform(engine::Engine& engine, DesktopWindow& window, 
 DesktopPlatform::~DesktopPlatform() {
     if (auto* input = engine::Input::find()) input->removeSource(m_input.get());
     m_engine.removeSystem(this);
+    m_engine.setDrawsFrames(false);
 }
 
 void DesktopPlatform::saveWindow() {

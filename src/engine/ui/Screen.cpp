@@ -46,6 +46,12 @@ std::vector<Rect> Screen::coveredAreas() {
     return areas;
 }
 
+bool Screen::anyCovered() {
+    Engine* engine = Engine::tryGet();
+    const Screen* screen = engine ? engine->findService<Screen>() : nullptr;
+    return screen && !screen->m_covered.empty();
+}
+
 float Screen::coveredFromTop(float left, float right) {
     const float top = size().y;
     float reach = 0;

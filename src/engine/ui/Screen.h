@@ -27,6 +27,8 @@ public:
     static void setCovered(const void* owner, const Rect& area);
     static void clearCovered(const void* owner);
     static std::vector<Rect> coveredAreas();
+    // Whether any area is covered: false headless, and while no banner shows.
+    static bool anyCovered();
     // How far down from the top edge the covered areas that touch it reach
     // over the horizontal span [left, right); 0 when none does.
     static float coveredFromTop(float left, float right);

@@ -1,5 +1,6 @@
 #include "match/characters/CharacterBot.h"
 
+#include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Log.h"
@@ -31,7 +32,8 @@ void CharacterBot::start() {
 }
 
 void CharacterBot::update() {
-    if (!AutoMove || IsDead) return;
+    // The tag faces the camera for a window only: headless nothing looks at it.
+    if (!AutoMove || IsDead || !Engine::get().drawsFrames()) return;
     SceneObject* tag = NameField.get();
     SceneObject* cam = CameraObj.get();
     if (tag && cam) tag->transform().lookAt(cam->transform().position());
