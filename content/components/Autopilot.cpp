@@ -47,11 +47,13 @@ void Autopilot::update() {
 
     // Probes as a bot has them: ahead and to either side, against the rim markers.
     const LayerMask edges = LayerMask::layer(kEdgeLayer);
+    // One blocked probe decides; the others need not be cast.
     bool blocked = false;
     for (float yaw : {0.0f, 40.0f, -40.0f}) {
         const vec3 ray = math::angleAxis(yaw, math::kUp) * t.forward();
         RaycastHit hit;
-        if (Physics::raycast(probeOrigin, ray, probeDistance, edges, hit, false, p)) blocked = true;
+        blocked = Physics::raycast(probeOrigin, ray, probeDistance, edges, hit, false, p);
+        if (blocked) break;
     }
     if (blocked) {
         dir = vec3(-here.x, 0, -here.z); // back towards the middle of the arena
