@@ -81,5 +81,7 @@ function(spintops_test_suite name)
   if(T_FIXTURES_REQUIRED)
     list(APPEND props FIXTURES_REQUIRED ${T_FIXTURES_REQUIRED})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  # Case names come from the suites' name generators; the values printed as
+  # bytes are no names.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
 endfunction()

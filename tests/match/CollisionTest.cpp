@@ -73,7 +73,8 @@ TEST_P(PushbackTest, BothHandlersPushAndThePushesAddUp) {
 
 // Mass 1 against mass 1: 10 from each handler, 20 in all; a grown top (1.25) throws 25 % harder.
 INSTANTIATE_TEST_SUITE_P(Masses, PushbackTest,
-                         ::testing::Values(PushCase{1.0f, 20.0f, 20.0f}, PushCase{1.25f, 20.0f, 25.0f}));
+                         ::testing::Values(PushCase{1.0f, 20.0f, 20.0f}, PushCase{1.25f, 20.0f, 25.0f}),
+                         [](const auto& info) { return std::string(info.param.massA > 1.0f ? "Grown" : "Equal"); });
 
 TEST_F(CollisionTest, ContactHoldLastsSixTenthsOfASecond) {
     Top a = makeTop("A", {0, 0, 0});

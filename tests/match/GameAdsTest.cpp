@@ -142,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(WatchedAndSkipped, LevelAdsTest,
                          testing::Values(Case{Ending::Win, RewardedWatch::WatchToEnd, true},
                                          Case{Ending::Win, RewardedWatch::CloseEarly, false},
                                          Case{Ending::Loss, RewardedWatch::WatchToEnd, true},
-                                         Case{Ending::Loss, RewardedWatch::CloseEarly, false}));
+                                         Case{Ending::Loss, RewardedWatch::CloseEarly, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.ending == Ending::Win ? "Win" : "Loss") +
+                                    (info.param.watch == RewardedWatch::WatchToEnd ? "Watched" : "Skipped");
+                         });
 
 using MenuAdsTest = RealAdsGame;
 
@@ -192,7 +196,10 @@ TEST_P(VideoUnlockTest, AVideoUnlocksTheBrowsedTopOnlyWhenWatched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WatchedAndClosedEarly, VideoUnlockTest,
-                         testing::Values(RewardedWatch::WatchToEnd, RewardedWatch::CloseEarly));
+                         testing::Values(RewardedWatch::WatchToEnd, RewardedWatch::CloseEarly),
+                         [](const auto& info) {
+                             return std::string(info.param == RewardedWatch::WatchToEnd ? "Watched" : "ClosedEarly");
+                         });
 
 TEST_F(MenuAdsTest, OnAnAppleBuildTheStandInsPauseTheAppAroundFullScreenAds) {
     EXPECT_FALSE(sdk::sim::SimSystem::get().appleDevice());

@@ -42,7 +42,11 @@ TEST_P(ScaledWaitTest, ScaledWaitFollowsTimeScaleRealWaitDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeScales, ScaledWaitTest,
-                         ::testing::Values(ScaleCase{1.0f, 1.2}, ScaleCase{0.01f, 120.0}, ScaleCase{2.0f, 0.6}));
+                         ::testing::Values(ScaleCase{1.0f, 1.2}, ScaleCase{0.01f, 120.0}, ScaleCase{2.0f, 0.6}),
+                         [](const auto& info) {
+                             const float s = info.param.timeScale;
+                             return std::string(s == 1.0f ? "Normal" : s < 1.0f ? "Slowed" : "Doubled");
+                         });
 
 TEST_F(RoutineTest, ZeroTimeScaleFreezesScaledWaits) {
     Time::setTimeScale(0);

@@ -85,7 +85,12 @@ constexpr shared::Networks A = shared::Networks::ADMOB, M = shared::Networks::ME
 INSTANTIATE_TEST_SUITE_P(ShippedListsAndKeys, AdwickNetworkCountTest,
                          testing::Values(CountCase{{}, true}, CountCase{{A}, true}, CountCase{{M, A}, true},
                                          CountCase{{M, A, M}, true}, CountCase{{}, false}, CountCase{{A}, false},
-                                         CountCase{{M, A}, false}, CountCase{{M, A, A}, false}));
+                                         CountCase{{M, A}, false}, CountCase{{M, A, A}, false}),
+                         [](const auto& info) {
+                             std::string name = info.param.shipped.empty() ? "Empty" : "";
+                             for (shared::Networks n : info.param.shipped) name += n == A ? "A" : "M";
+                             return name + (info.param.key ? "WithKey" : "WithoutKey");
+                         });
 
 TEST_F(AdwickLifecycleTest, SecondInitializeBeforeConsentKeepsOneStartWithTheLatestLists) {
     facade = Adwick::Create();
