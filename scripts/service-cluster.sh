@@ -34,13 +34,9 @@ case "$instances" in ''|*[!0-9]*) echo "service-cluster: --instances takes a num
 skip() { echo "service-cluster: cannot start: $*" >&2; exit 77; }
 
 [ -x "$spintops" ] || { echo "service-cluster: no spintops binary at $spintops (build first, or --spintops)" >&2; exit 2; }
-pg_bin=""
-for d in "$(pg_config --bindir 2>/dev/null || true)" /usr/lib/postgresql/*/bin; do
-  if [ -n "$d" ] && [ -x "$d/initdb" ] && [ -x "$d/pg_ctl" ]; then pg_bin="$d"; break; fi
-done
-[ -n "$pg_bin" ] || skip "no PostgreSQL server binaries (initdb, pg_ctl; Debian's postgresql-15)"
 command -v haproxy >/dev/null || skip "no haproxy on the PATH (Debian's haproxy)"
 command -v curl >/dev/null || skip "no curl on the PATH"
+command -v pg_config >/dev/null || [ -x /usr/lib/postgresql/15/bin/initdb ] || skip "no PostgreSQL (Debian's postgresql-15)"
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -52,16 +48,13 @@ pids=()
 haproxy_pid=""
 sleeper=""
 pg_started=""
-as_pg=()
 cleanup() {
   trap - EXIT INT TERM
   [ -n "$sleeper" ] && kill "$sleeper" 2>/dev/null || true
   [ -n "$haproxy_pid" ] && kill "$haproxy_pid" 2>/dev/null || true
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}" $haproxy_pid; do wait "$p" 2>/dev/null || true; done
-  if [ -n "$pg_started" ]; then
-    "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$scratch/pg/data" -m fast -w stop >/dev/null 2>&1 || true
-  fi
+  [ -n "$pg_started" ] && bash "$here/pg-scratch-cluster.sh" stop "$scratch/pg" >/dev/null 2>&1 || true
   rm -rf "$scratch"
   echo "service-cluster: stopped"
 }
@@ -69,24 +62,13 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# initdb refuses root: the cluster runs as the unprivileged postgres user then.
-mkdir -p "$scratch/pg/sock"
-if [ "$(id -u)" -eq 0 ]; then
-  id postgres >/dev/null 2>&1 || skip "running as root and there is no postgres user to run the cluster as"
-  chown -R postgres "$scratch/pg"
-  as_pg=(runuser -u postgres --)
-fi
-"${as_pg[@]}" "$pg_bin/initdb" -D "$scratch/pg/data" -A trust -U spintops -E UTF8 --no-sync >"$scratch/initdb.log" 2>&1 ||
-  skip "initdb failed: $(tail -3 "$scratch/initdb.log")"
-pg_port=$(free_port)
-"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$scratch/pg/data" -l "$scratch/pg/server.log" -w \
-  -o "-p $pg_port -k $scratch/pg/sock -c listen_addresses=127.0.0.1" start >/dev/null 2>&1 ||
-  skip "the PostgreSQL server didn't start: $(tail -3 "$scratch/pg/server.log" 2>/dev/null)"
+mkdir -p "$scratch/pg"
+bash "$here/pg-scratch-cluster.sh" start "$scratch/pg" >/dev/null 2>&1 ||
+  skip "$(cat "$scratch/pg/why" 2>/dev/null || echo "the PostgreSQL cluster didn't start")"
 pg_started=1
-psql="$pg_bin/psql"
+database=$(cat "$scratch/pg/uri")
+psql="$(pg_config --bindir 2>/dev/null || echo /usr/lib/postgresql/15/bin)/psql"
 [ -x "$psql" ] || psql=psql
-"$psql" -q -h 127.0.0.1 -p "$pg_port" -U spintops -d postgres -c "CREATE DATABASE spintops" >/dev/null
-database="postgresql://spintops@127.0.0.1:$pg_port/spintops"
 
 # Until a URL answers 200, at most 10 s.
 await() {

@@ -15,8 +15,20 @@ struct Route {
     Handler handler;
 };
 
+// For a balancer: 200 while the store answers, 503 otherwise, so traffic
+// goes to the instances that can take it. Asks for no signature.
+void handleHealth(const ServiceContext& context, const http::Request&, http::Response& res) {
+    if (!context.store || !context.store->ping()) {
+        replyError(res, 503, "the store does not answer");
+        return;
+    }
+    res.status = 200;
+    res.setContent(R"({"status": "ok"})", "application/json");
+}
+
 const std::vector<Route>& routes() {
     static const std::vector<Route> table = {
+        {"GET", std::regex("/healthz"), handleHealth},
         {"GET", std::regex("/pfm/project"), handleProjectRecord},
         {"POST", std::regex("/review/add"), handleReviewAdd},
         {"GET", std::regex("/videos/([^/]+)"), handleVideo},
