@@ -2,7 +2,7 @@
 # (`--ad-profile`) and without, through one worker or several. With ads every
 # level's project record comes from a loopback address (the embedded service,
 # or with --offline a loopback port where nothing answers), never the
-# network; without, nothing is fetched.
+# network; without, nothing is fetched. One job and several give the same summaries.
 #   cmake -DSPINTOPS=<binary> -P SimulateReplay.cmake
 set(failures "")
 
@@ -12,6 +12,13 @@ function(simulate label out_var)
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc STREQUAL "0")
     string(APPEND failures "  ${label}: exit status ${rc}\n${err}\n")
+  endif()
+  # Progress goes to stderr, a line per tenth here (no terminal); stdout holds JSON lines only.
+  if(NOT err MATCHES "Simulation: 3/3 matches \\(100 %\\)")
+    string(APPEND failures "  ${label}: no progress on stderr\n")
+  endif()
+  if(out MATCHES "(^|\n)[^{\n]")
+    string(APPEND failures "  ${label}: stdout holds more than JSON lines:\n${out}\n")
   endif()
   string(REGEX MATCHALL "fetching the project record from [^\n]+" fetches "${err}")
   list(LENGTH fetches count)
@@ -36,12 +43,18 @@ foreach(variant "ads;--ad-profile;fill" "no-ads" "ads-jobs;--ad-profile;fill;--j
   if(NOT first STREQUAL again)
     string(APPEND failures "  ${label}: the same seed gave other summaries\n  ${first}\n  ${again}\n")
   endif()
+  set("run_${label}" "${first}")
   if(label STREQUAL "ads")
     if(NOT first MATCHES "\"app_open_shown\":1")
       string(APPEND failures "  ads: no level counted its launch app-open\n  ${first}\n")
     endif()
   endif()
 endforeach()
+
+# Every level launches from the same starting folder, so who plays it does not matter.
+if(NOT run_ads STREQUAL run_ads-jobs)
+  string(APPEND failures "  ads: one job and two gave other summaries\n  ${run_ads}\n  ${run_ads-jobs}\n")
+endif()
 
 if(failures)
   message(FATAL_ERROR "simulate replay:\n${failures}")
