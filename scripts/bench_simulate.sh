@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Scaling of `spintops simulate` over worker processes: the same run (seed,
+# matches) with each job count, timed on the wall clock in one go, against
+# one job measured in the same run. Efficiency at J jobs = T(1) / (J * T(J)).
+# Also checks that every job count printed the same summaries.
+#   scripts/bench_simulate.sh [--matches N] [--jobs "1 4 15"] [--binary PATH] [-- extra simulate options]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+matches=600
+jobs="1 4 15"
+binary=build/default/apps/spintops/spintops
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --matches) matches=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --binary) binary=$2; shift 2 ;;
+    --) shift; break ;;
+    *) echo "usage: $0 [--matches N] [--jobs \"1 4 15\"] [--binary PATH] [-- simulate options]" >&2; exit 2 ;;
+  esac
+done
+[ -x "$binary" ] || { echo "bench_simulate: no game at $binary (build it first)" >&2; exit 2; }
+
+scratch=$(mktemp -d -t spintops-bench.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+echo "simulate scaling: $matches matches, seed 1, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+printf '%6s %10s %12s %9s %11s\n' jobs seconds matches/s speedup efficiency
+base=""
+first_sum=""
+for j in $jobs; do
+  start=$(date +%s.%N)
+  "$binary" simulate --matches "$matches" --seed 1 --json --quiet --jobs "$j" "$@" >"$scratch/run-$j.jsonl" 2>"$scratch/log-$j.txt" ||
+    { echo "bench_simulate: the run with $j jobs failed; its log is:" >&2; tail -n 20 "$scratch/log-$j.txt" >&2; exit 1; }
+  end=$(date +%s.%N)
+  sum=$(md5sum <"$scratch/run-$j.jsonl" | cut -d' ' -f1)
+  [ -z "$first_sum" ] && first_sum=$sum
+  [ "$sum" = "$first_sum" ] || { echo "bench_simulate: $j jobs printed other summaries than the first run" >&2; exit 1; }
+  t=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
+  [ -z "$base" ] && { base=$t; base_jobs=$j; }
+  awk -v j="$j" -v t="$t" -v m="$matches" -v b="$base" -v bj="$base_jobs" \
+    'BEGIN { s = b / t; printf "%6d %10.2f %12.1f %9.2f %11.2f\n", j, t, m / t, s, s * bj / j }'
+done
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end; summaries identical for every job count"
