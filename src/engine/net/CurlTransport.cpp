@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <strings.h>
 #include <sys/socket.h>
 
 #include "engine/platform/Log.h"
@@ -56,6 +57,31 @@ int onDownloadSocket(void*, curl_socket_t fd, curlsocktype purpose) {
 
 long millis(double seconds) { return std::max(1L, long(seconds * 1000.0)); }
 
+// "scheme://host:port" of an address, `relative` resolved against `base`
+// first; empty when it cannot be parsed. Never a path or query: it is logged.
+std::string originOf(const char* base, const std::string& relative = {}) {
+    CURLU* u = curl_url();
+    std::string origin;
+    if (u && curl_url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK &&
+        (relative.empty() || curl_url_set(u, CURLUPART_URL, relative.c_str(), 0) == CURLUE_OK)) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            std::string h = host;
+            std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            origin = std::string(scheme) + "://" + h + ":" + port;
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return origin;
+}
+
 } // namespace
 
 struct CurlTransport::Easy {
@@ -65,6 +91,9 @@ struct CurlTransport::Easy {
     std::string body; // curl reads it in place while the transfer runs
     TransferSink* sink = nullptr;
     bool refused = false; // the sink stopped the transfer
+    bool sameOriginOnly = false;
+    long status = 0;
+    std::string crossOrigin; // where a refused redirect led
     char errors[CURL_ERROR_SIZE] = {};
 
     ~Easy() {
@@ -81,10 +110,26 @@ struct CurlTransport::Easy {
             std::string_view rest = line.substr(std::min(line.find(' '), line.size()));
             std::string status = trim(rest);
             long code = std::strtol(status.c_str(), nullptr, 10);
+            e.status = code;
             std::size_t space = status.find(' ');
             e.sink->onStatus(code, space == std::string::npos ? std::string() : trim(std::string_view(status).substr(space)));
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-            e.sink->onHeader(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+            std::string name = trim(line.substr(0, colon));
+            std::string value = trim(line.substr(colon + 1));
+            // Stopped here, before curl follows it with the request's headers.
+            if (e.sameOriginOnly && e.status >= 300 && e.status < 400 && strcasecmp(name.c_str(), "Location") == 0) {
+                char* current = nullptr;
+                curl_easy_getinfo(e.handle, CURLINFO_EFFECTIVE_URL, &current);
+                const std::string from = current ? originOf(current) : std::string();
+                const std::string to = current ? originOf(current, value) : std::string();
+                if (from.empty() || to != from) {
+                    e.crossOrigin = to.empty() ? "an address that cannot be read" : to;
+                    Log::warning("HTTP: not following a redirect from " + (from.empty() ? "?" : from) + " to " +
+                                 e.crossOrigin + ": the request carries credentials");
+                    return 0;
+                }
+            }
+            e.sink->onHeader(std::move(name), std::move(value));
         }
         return n;
     }
@@ -123,6 +168,7 @@ void CurlTransport::start(TransferId id, const WireRequest& r, TransferSink& sin
     }
     CURL* h = e->handle;
     e->body = r.body;
+    e->sameOriginOnly = r.carriesCredentials;
     curl_easy_setopt(h, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, e->errors);
@@ -222,7 +268,11 @@ void CurlTransport::drainFinished() {
         curl_multi_remove_handle(multi, e->handle);
 
         TransportOutcome outcome;
-        if (code == CURLE_OK) {
+        if (!e->crossOrigin.empty()) {
+            outcome.kind = TransportOutcome::Kind::Network;
+            outcome.error = "redirected to another origin (" + e->crossOrigin +
+                            "), not followed: the request carries credentials";
+        } else if (code == CURLE_OK) {
             outcome.kind = TransportOutcome::Kind::Completed;
         } else if (e->refused) {
             outcome.kind = TransportOutcome::Kind::Aborted;

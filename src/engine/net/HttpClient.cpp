@@ -46,6 +46,19 @@ std::string refusal(const HttpRequest& r) {
     return {};
 }
 
+// Headers any request may carry; every other header of the caller's own may
+// be a credential (a signature, a user id, an Authorization).
+bool carriesCredentials(const std::vector<HttpHeader>& headers) {
+    for (const auto& h : headers) {
+        bool plain = false;
+        for (const char* name : {"Content-Type", "Content-Encoding", "User-Agent", "Accept", "Accept-Encoding",
+                                 "Accept-Language", "Range", "If-None-Match", "If-Modified-Since", "Cache-Control"})
+            plain = plain || headerNameEquals(h.name, name);
+        if (!plain) return true;
+    }
+    return false;
+}
+
 bool parseLength(const std::string& text, std::uint64_t& out) {
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -219,6 +232,7 @@ std::shared_ptr<HttpOperation> HttpClient::begin(HttpRequest request, Component*
     WireRequest wire;
     wire.method = request.method;
     wire.url = request.fullUrl();
+    wire.carriesCredentials = carriesCredentials(request.headers);
     wire.headers = std::move(request.headers);
     wire.body = request.bodyBytes();
     if (std::string type = request.bodyContentType(); !type.empty() && !hasHeader(wire.headers, "Content-Type"))

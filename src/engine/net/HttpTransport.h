@@ -29,6 +29,10 @@ struct WireRequest {
     double timeoutSeconds = 0;
     std::string caFile;
     bool toFile = false; // a download: worth a larger socket buffer
+    // Headers of the caller's own (a signature, a user id, a key) go with
+    // every request of a redirect chain, so such a request follows redirects
+    // only within its own scheme, host and port; one elsewhere fails.
+    bool carriesCredentials = false;
 };
 
 struct TransportOutcome {

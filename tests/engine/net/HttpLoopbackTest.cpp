@@ -17,6 +17,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/TempFolder.h"
 
 namespace {
@@ -136,6 +137,60 @@ TEST_F(HttpLoopbackTest, ErrorStatusRefusedPortAndTimeOutAreClassed) {
     auto slow = run(HttpRequest::get(url("/slow")).setTimeouts(1, 0.3));
     EXPECT_EQ(slow->result(), HttpResult::ConnectionError);
     EXPECT_NE(slow->response().error.find("timed out"), std::string::npos) << slow->response().error;
+}
+
+TEST_F(HttpLoopbackTest, RequestsWithCredentialsFollowRedirectsOnlyWithinTheirOrigin) {
+    // Another origin: the same host on another port.
+    httplib::Server other;
+    std::atomic<int> reached{0};
+    std::string seenSignature;
+    other.Get("/landing", [&](const httplib::Request& req, httplib::Response& res) {
+        ++reached;
+        seenSignature = req.get_header_value("signature") + req.get_header_value("userid");
+        res.set_content("landed", "text/plain");
+    });
+    const int otherPort = other.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(otherPort, 0);
+    std::thread otherThread([&] { other.listen_after_bind(); });
+    const std::string elsewhere = "http://127.0.0.1:" + std::to_string(otherPort) + "/landing";
+    server.Get("/away", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(elsewhere, 302); });
+    server.Get("/here", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo?pid=3", 301); });
+
+    struct Case {
+        const char* what;
+        HttpRequest request;
+        HttpResult result;
+        int reachedAfter;
+    };
+    Case cases[] = {
+        {"signature, to another port", HttpRequest::get(url("/away")).addHeader("signature", "sig-secret-1"),
+         HttpResult::ConnectionError, 0},
+        {"user id, to another port", HttpRequest::get(url("/away")).addHeader("userid", "player-7"),
+         HttpResult::ConnectionError, 0},
+        {"signature, within the origin", HttpRequest::get(url("/here")).addHeader("signature", "sig-secret-1"),
+         HttpResult::Success, 0},
+        {"no credentials, to another port", HttpRequest::get(url("/away")).addHeader("Accept", "text/plain"),
+         HttpResult::Success, 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        auto op = run(std::move(c.request));
+        EXPECT_EQ(op->result(), c.result) << op->response().error;
+        EXPECT_EQ(reached, c.reachedAfter);
+        if (c.result != HttpResult::Success) {
+            EXPECT_NE(op->response().error.find("redirected to another origin (http://127.0.0.1:" +
+                                                std::to_string(otherPort) + ")"),
+                      std::string::npos)
+                << op->response().error;
+            EXPECT_TRUE(log.contains("not following a redirect"));
+        }
+        EXPECT_FALSE(log.contains("sig-secret-1"));
+    }
+    EXPECT_EQ(seenSignature, "");
+    HttpClient::get().setTransport(nullptr); // curl's connections close before the server stops
+    other.stop();
+    otherThread.join();
 }
 
 TEST_F(HttpLoopbackTest, LargeDownloadStreamsToTheFileByteForByte) {
