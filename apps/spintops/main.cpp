@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "ConsentOptions.h"
+#include "sdk/consent/ConsentProfileFile.h"
 #include "OptionChecks.h"
 #include "PlayCommand.h"
 #include "ServiceCommand.h"
@@ -60,6 +61,13 @@ const CLI::Validator kAdProfile(
         return sdk::sim::loadAdProfile(v, &error) ? std::string() : error;
     },
     "NAME|FILE");
+// Loaded once to check it: an empty value, a FIFO or a huge file is refused here, not at start.
+const CLI::Validator kConsentProfile(
+    [](std::string& v) {
+        std::string error;
+        return sdk::consent::LoadConsentProfile(v, error) ? std::string() : error;
+    },
+    "NAME|FILE");
 
 struct CommonOptions {
     std::optional<std::uint64_t> seed;
@@ -70,7 +78,8 @@ struct CommonOptions {
 
 void addConsentOptions(CLI::App& cmd, spintops::ConsentChoice& c, const char* answerHelp) {
     cmd.add_option("--consent-profile", c.profile,
-                   "The consent platform's profile: a preset of resources/sdk/consent-profiles.json, or a JSON file");
+                   "The consent platform's profile: a preset of resources/sdk/consent-profiles.json, or a JSON file")
+        ->check(kConsentProfile);
     cmd.add_option("--consent-region", c.region, "Where the player is: in the consent area, out of it, or in the US")
         ->check(CLI::IsMember(std::vector<std::string>(std::begin(spintops::kConsentRegions),
                                                        std::end(spintops::kConsentRegions))));

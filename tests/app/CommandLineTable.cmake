@@ -8,6 +8,9 @@ file(WRITE "${WORK}/a-file" "x")
 file(WRITE "${WORK}/bad-profile.json" "{\"admob\": {\"thread\": \"fast\"}}")
 file(WRITE "${WORK}/my-profile.json" "{\"all\": {\"formats\": {\"*\": {\"fill\": 0.5}}}}")
 string(REPEAT "9" 310 huge)
+string(REPEAT " " 300000 spaces)
+file(WRITE "${WORK}/huge-profile.json" "{${spaces}}")
+execute_process(COMMAND mkfifo "${WORK}/fifo")
 
 set(rows
   "2|run|--headless|--seconds|nan"
@@ -48,6 +51,12 @@ set(rows
   "2|play|--frames|1|--ad-preview|video"
   "2|play|--frames|1|--scene|GamePlay"
   "2|run|--headless|--seconds|0|--notification-permission|maybe"
+  "2|run|--headless|--seconds|0|--consent-profile|"
+  "2|run|--headless|--seconds|0|--consent-profile|/dev/zero"
+  "2|run|--headless|--seconds|0|--consent-profile|${WORK}/fifo"
+  "2|play|--frames|1|--consent-profile|${WORK}/huge-profile.json"
+  "1|service|--port|0|--data-dir|${WORK}/service|--record|/dev/zero"
+  "1|service|--port|0|--data-dir|${WORK}/service|--record|${WORK}/fifo"
   "0|run|--headless|--seconds|0|--data-dir|${WORK}/data|--ad-profile|${WORK}/my-profile.json"
   "2"
   "0|run|--headless|--seconds|0|--seed|18446744073709551615|--data-dir|${WORK}/data"
@@ -73,7 +82,7 @@ foreach(row IN LISTS rows)
     string(APPEND failures "  [${row}] exit ${rc}, expected ${expected}: ${err}\n")
   elseif(expected STREQUAL "2" AND (errLength EQUAL 0 OR errLength GREATER 300))
     string(APPEND failures "  [${row}] message of ${errLength} characters: ${err}\n")
-  elseif(expected STREQUAL "1" AND NOT err MATCHES "couldn't be written: No space left on device")
+  elseif(expected STREQUAL "1" AND NOT err MATCHES "couldn't be written: No space left on device|data file .* couldn't be opened: it is not a regular file")
     string(APPEND failures "  [${row}] does not say why it failed: ${err}\n")
   endif()
 endforeach()

@@ -124,8 +124,8 @@ bool Files::exists(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-std::optional<std::string> Files::readAllText(const fs::path& path) {
-    FileRead r = readRegular(path, UINTMAX_MAX);
+std::optional<std::string> Files::readAllText(const fs::path& path, std::uintmax_t maxBytes) {
+    FileRead r = readRegular(path, maxBytes);
     if (r.ok()) return std::move(r.text);
     if (!r.missing()) logFailure("read", path, r.reason);
     return std::nullopt;

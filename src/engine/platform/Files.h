@@ -45,9 +45,14 @@ class Files {
 public:
     // True for an existing regular file (or a link to one).
     static bool exists(const std::filesystem::path& path);
-    // The whole of a regular file; empty when it cannot be read (logged). A
-    // file that does not exist is not an error and is not logged.
-    static std::optional<std::string> readAllText(const std::filesystem::path& path);
+    // Ample for any settings or profile file; no reader takes more by default.
+    static constexpr std::uintmax_t kDefaultReadLimit = 16u << 20;
+
+    // The whole of a regular file, read as readRegular does; empty when it
+    // cannot be read (logged: a FIFO, device or folder, more than maxBytes).
+    // A file that does not exist is not an error and is not logged.
+    static std::optional<std::string> readAllText(const std::filesystem::path& path,
+                                                  std::uintmax_t maxBytes = kDefaultReadLimit);
     // Reads a regular file of at most maxBytes without ever blocking (a FIFO
     // or device in its place is NotAFile) and logs nothing. With `within`,
     // the file actually opened must lie inside that folder once every link

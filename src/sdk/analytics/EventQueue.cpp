@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sdk::analytics {
@@ -30,8 +31,17 @@ EventQueue::EventQueue(std::filesystem::path file, std::size_t capacity)
 
 void EventQueue::load() {
     m_events.clear();
-    const std::optional<std::string> text = engine::Files::readAllText(m_file);
-    if (!text) return;
+    // A full queue of ordinary events is a few hundred kilobytes; past this
+    // the file is no journal of ours, and a FIFO or device in its place would block.
+    engine::FileRead read = engine::Files::readRegular(m_file, std::uintmax_t(m_capacity) * kMaxLineBytes);
+    if (read.missing()) return;
+    if (!read.ok()) {
+        engine::Log::warning("Analytics: cannot read '" + m_file.string() + "': " + read.reason +
+                             "; starting with an empty queue");
+        m_needsRewrite = true; // the next push replaces it with a journal
+        return;
+    }
+    const std::optional<std::string> text = std::move(read.text);
     std::size_t torn = 0, start = 0;
     while (start < text->size()) {
         const std::size_t end = text->find('\n', start);
@@ -102,11 +112,19 @@ bool EventQueue::append(const std::string& line) {
         engine::Log::error("Analytics: cannot open '" + m_file.string() + "': " + why);
         return false;
     }
-    const int fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // O_NONBLOCK: a FIFO put in its place would otherwise wait for a reader for ever.
+    const int fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
         engine::Log::error("Analytics: cannot open '" + m_file.string() + "': " + std::strerror(errno));
         return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        engine::Log::error("Analytics: cannot append to '" + m_file.string() + "': it is not a regular file");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const std::string data = line + "\n";
     std::size_t done = 0;
     bool ok = true;

@@ -16,6 +16,10 @@ namespace sdk::analytics {
 
 class EventQueue {
 public:
+    // The longest line a journal of `capacity` events is allowed per event
+    // when it is read; ours are under a kilobyte.
+    static constexpr std::uintmax_t kMaxLineBytes = 8192;
+
     EventQueue(std::filesystem::path file, std::size_t capacity);
 
     // Reads the journal (a missing file is an empty queue).

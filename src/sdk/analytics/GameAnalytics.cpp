@@ -77,7 +77,8 @@ public:
 
     void loadState() {
         state = {};
-        const std::optional<std::string> text = engine::Files::readAllText(folder() / "state.json");
+        // A few hundred bytes; a megabyte is no state of ours.
+        const std::optional<std::string> text = engine::Files::readAllText(folder() / "state.json", 1u << 20);
         if (text) {
             nlohmann::json doc;
             std::string why;

@@ -13,6 +13,8 @@
 namespace sdk::consent {
 namespace {
 
+constexpr std::uintmax_t kMaxProfileBytes = 64u << 10;
+
 using Json = nlohmann::json;
 
 constexpr double kMaxSeconds = 3600;
@@ -127,13 +129,15 @@ std::optional<ConsentProfile> LoadConsentProfile(std::string_view nameOrPath, st
         }
     }
     const std::filesystem::path file(nameOrPath);
-    const std::optional<std::string> text =
-        engine::Files::exists(file) ? engine::Files::readAllText(file) : std::optional<std::string>();
-    if (!text) {
-        error = "'" + std::string(nameOrPath) + "' is neither a consent preset nor a readable file";
+    // A profile is a few hundred bytes; a FIFO or device named here must not block or fill memory.
+    const engine::FileRead read =
+        nameOrPath.empty() ? engine::FileRead{} : engine::Files::readRegular(file, kMaxProfileBytes);
+    if (!read.ok()) {
+        error = "'" + std::string(nameOrPath) + "' is neither a consent preset nor a readable file" +
+                (read.missing() ? std::string() : " (" + read.reason + ")");
         return std::nullopt;
     }
-    std::optional<ConsentProfile> p = ParseConsentProfile(*text, error);
+    std::optional<ConsentProfile> p = ParseConsentProfile(read.text, error);
     if (!p) error = file.string() + ": " + error;
     return p;
 }

@@ -256,7 +256,8 @@ std::optional<AdProfile> loadAdProfile(const std::string& nameOrPath, std::strin
         }
         return std::nullopt;
     }
-    const auto contents = engine::Files::readAllText(nameOrPath);
+    // A profile is a few kilobytes.
+    const auto contents = engine::Files::readAllText(nameOrPath, 1u << 20);
     if (!contents) {
         if (error) *error = "the profile file '" + nameOrPath + "' couldn't be read";
         return std::nullopt;

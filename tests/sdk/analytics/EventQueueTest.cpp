@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace sdk::analytics {
 namespace {
@@ -65,6 +68,58 @@ TEST(EventQueue, TheOldestAreDroppedPastTheCapAndCounted) {
     smaller.load();
     EXPECT_EQ(all(smaller), (std::vector<std::string>{event(6), event(7)}));
     EXPECT_EQ(smaller.droppedCount(), 1u);
+}
+
+TEST(EventQueue, AJournalThatIsNoFileOfOursIsReplacedWithoutBlockingOrFillingMemory) {
+    engine::test::TempFolder dir;
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> plant;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"past the cap's size",
+         [](const std::filesystem::path& f) {
+             // 3 events allowed: 3 x 8 KB, and this is 64 KB of otherwise valid lines.
+             std::ofstream out(f);
+             for (int i = 0; i < 64; ++i) out << "{\"pad\":\"" << std::string(1000, 'x') << "\"}\n";
+         }},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir / (std::string(c.what) + ".jsonl");
+        c.plant(file);
+        engine::LogCapture capture;
+        EventQueue q(file, 3);
+        q.load();
+        EXPECT_EQ(q.size(), 0u);
+        EXPECT_TRUE(capture.contains("starting with an empty queue"));
+        const bool replaced = q.push(event(1));
+        if (std::filesystem::is_directory(file)) {
+            EXPECT_FALSE(replaced) << "a folder of the player's is not ours to replace";
+            continue;
+        }
+        EXPECT_TRUE(replaced);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        EventQueue again(file, 3);
+        again.load();
+        EXPECT_EQ(all(again), std::vector<std::string>{event(1)});
+    }
+}
+
+TEST(EventQueue, AFifoPutInPlaceAfterTheLoadIsNotWaitedOn) {
+    engine::test::TempFolder dir;
+    const auto file = dir / "events.jsonl";
+    EventQueue q(file, 10);
+    q.load();
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    engine::LogCapture capture;
+    EXPECT_FALSE(q.push(event(1))) << "opening it for writing would wait for a reader";
+    EXPECT_TRUE(q.push(event(2))) << "the next push replaces it";
+    EventQueue again(file, 10);
+    again.load();
+    EXPECT_EQ(all(again), (std::vector<std::string>{event(1), event(2)}));
 }
 
 TEST(EventQueue, ACrashDuringARewriteKeepsTheOldFile) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +112,22 @@ TEST_F(GameAnalyticsTest, AttemptsAreCountedPerProgressionAcrossLaunches) {
     ASSERT_FALSE(e.empty());
     EXPECT_EQ(e.back()["event_id"], "Complete:level:1");
     EXPECT_EQ(e.back()["attempt_num"], 2);
+}
+
+TEST_F(GameAnalyticsTest, AStateFileFarLargerThanOursIsNotReadAndTheUserStartsAfresh) {
+    std::filesystem::create_directories(folder / "analytics");
+    // Valid JSON, but megabytes of it: read whole, a hostile one would fill memory.
+    std::ofstream(folder / "analytics/state.json")
+        << R"({"user_id": "planted-user", "session_num": 9, "pad": ")" << std::string(2u << 20, 'x') << R"("})";
+    engine::LogCapture log;
+    launch();
+    GameAnalytics::Initialize(0);
+    engine().runFor(2);
+    const auto e = sentEvents();
+    ASSERT_FALSE(e.empty());
+    EXPECT_NE(e[0]["user_id"], "planted-user");
+    EXPECT_EQ(e[0]["session_num"], 1);
+    EXPECT_TRUE(log.contains("more than the 1048576 allowed"));
 }
 
 TEST_F(GameAnalyticsTest, CollectorDownKeepsTheQueueWithinItsCapAndItDrainsWhenBack) {

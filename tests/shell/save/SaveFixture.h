@@ -40,7 +40,7 @@ protected:
     static std::filesystem::path savePath() { return shell::PFM_SaveSystem::SavePath(); }
     static std::filesystem::path legacyPath() { return shell::PFM_SaveSystem::LegacySavePath(); }
     static std::string fileBytes(const std::filesystem::path& path) {
-        return engine::Files::readAllText(path).value_or("<missing>");
+        return engine::Files::readAllText(path, UINTMAX_MAX).value_or("<missing>"); // also files past any limit
     }
     static void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
         ASSERT_TRUE(engine::Files::writeAllText(path, bytes));
