@@ -25,8 +25,12 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# The IAB's reference decoders of the consent strings, for the tests' cross-checks.
+install_decoders() { bash "$(dirname "$0")/../tools/iab-decoders/install.sh"; }
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#PACKAGES[@]} packages are installed."
+  install_decoders
   exit 0
 fi
 
@@ -46,3 +50,4 @@ export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update
 "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 echo "setup: installed ${#missing[@]} packages."
+install_decoders

@@ -6,6 +6,7 @@
 #include "mediation/adapters/AW_NetworkHost.h"
 #include "mediation/adapters/AdMobInternal.h"
 #include "mediation/adapters/MainThreadRelay.h"
+#include "mediation/consent/NetworkConsent.h"
 #include "mediation/settings/AWSettings.h"
 #include "sdk/admob/BannerView.h"
 #include "sdk/admob/FullScreenAd.h"
@@ -49,12 +50,22 @@ void AW_AdMob::Initialize() {
     else adUnits = &noAdUnits;
     if (AWSettings::GetTestMode()) SetTestIds();
 
+    ApplyConsent(NetworkConsent::Read(AWSettings::GetVendorId(shared::Networks::ADMOB), AWSettings::IsChildDirected()));
+
     RequestConfiguration configuration;
     configuration.childDirected = AWSettings::IsChildDirected() ? ChildDirected::True : ChildDirected::False;
     MobileAds::setRequestConfiguration(configuration);
 
     MobileAds::appStateChanged().add(onMainThread<AppState>(this, [this](AppState s) { OnAppStateChanged(s); }), this);
     MobileAds::initialize(onMainThread<const InitStatus&>(this, [this](const InitStatus& s) { OnInitComplete(s); }));
+}
+
+void AW_AdMob::ApplyConsent(const NetworkConsent& consent) {
+    consentRequest.Extras.clear();
+    if (!consent.personalised) consentRequest.Extras["npa"] = "1";
+    if (consent.storeNothing) consentRequest.Extras["ltd"] = "1";
+    info(std::string("AdMob: consent sent: npa=") + (consent.personalised ? "0" : "1") +
+         ", ltd=" + (consent.storeNothing ? "1" : "0") + " (" + consent.Basis() + ")");
 }
 
 void AW_AdMob::SetTestIds() {

@@ -29,6 +29,8 @@ class RewardedAd;
 
 namespace mediation {
 
+struct NetworkConsent;
+
 class AW_AdMob : public engine::Component {
 public:
     static constexpr const char* prefix = "AdMob: ";
@@ -92,12 +94,20 @@ public:
     sdk::admob::AdPosition MrecPosition() const { return mrecPosition; }
     const shared::AdMobAdUnits& AdUnits() const { return *adUnits; }
 
+    // The player's consent for AdMob, used by every later request: "npa" for
+    // non-personalised ads, "ltd" for limited ads (nothing stored). Logged
+    // with the values sent.
+    void ApplyConsent(const NetworkConsent& consent);
+    const sdk::admob::AdRequest& ConsentRequest() const { return consentRequest; }
+
     void onDestroy() override;
 
 private:
+    sdk::admob::AdRequest consentRequest;
     void SetTestIds();
     void OnInitComplete(const sdk::admob::InitStatus& status);
-    sdk::admob::AdRequest CreateAdRequest() const { return {}; }
+    // Every request carries the consent last sent (ApplyConsent).
+    sdk::admob::AdRequest CreateAdRequest() const { return consentRequest; }
     void SetupAppOpenDelegates(const std::shared_ptr<sdk::admob::AppOpenAd>& ad);
     void SetupMRECDelegates();
     void SetupBannerDelegates(const std::shared_ptr<sdk::admob::BannerView>& view);

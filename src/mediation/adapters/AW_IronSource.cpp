@@ -1,5 +1,7 @@
 #include "mediation/adapters/AW_IronSource.h"
 
+#include "mediation/consent/NetworkConsent.h"
+
 #include "mediation/adapters/AW_NetworkHost.h"
 #include "mediation/adapters/MainThreadRelay.h"
 #include "mediation/settings/AWSettings.h"
@@ -62,14 +64,9 @@ void AW_IronSource::Initialize(const std::string& key) {
     subscribed = true;
     log("Initialization delegates subscribed.");
 
-    AW_NetworkHost* host = AW_NetworkHost::Instance();
-    const bool consent = host && host->GetConsentState();
-    IronSource::setConsent(consent);
-    IronSource::setMetaData("do_not_sell", consent ? "false" : "true");
-    IronSource::setMetaData("setAdvertiserTrackingEnabled", consent ? "true" : "false");
-
     const bool child = AWSettings::IsChildDirected();
     for (const PrivacyMetaData& m : kIronSourcePrivacyMetaData) IronSource::setMetaData(m.key, child ? m.childDirected : m.other);
+    ApplyConsent(NetworkConsent::Read(AWSettings::GetVendorId(shared::Networks::MEDIATION), child));
 
     IronSource::shouldTrackNetworkState(true);
     if (AWSettings::GetValidation()) IronSource::validateIntegration();
@@ -95,6 +92,18 @@ void AW_IronSource::Initialize(const std::string& key) {
         onMainThread<Error, AdInfo>(this, [this](Error e, AdInfo i) { RewardedVideoOnAdShowFailedEvent(e, i); }), this);
 
     IronSource::init(key);
+}
+
+void AW_IronSource::ApplyConsent(const NetworkConsent& consent) {
+    const char* consentText = consent.personalised ? "true" : "false";
+    const char* doNotSell = consent.personalised ? "false" : "true";
+    const char* noDeviceId = consent.storeNothing || consent.childDirected ? "true" : "false";
+    IronSource::setConsent(consent.personalised);
+    IronSource::setMetaData("do_not_sell", doNotSell);
+    IronSource::setMetaData("setAdvertiserTrackingEnabled", consentText);
+    IronSource::setMetaData("is_deviceid_optout", noDeviceId);
+    log(std::string("IronSource: consent sent: consent=") + consentText + ", do_not_sell=" + doNotSell +
+        ", is_deviceid_optout=" + noDeviceId + " (" + consent.Basis() + ")");
 }
 
 void AW_IronSource::SDKInitializedEvent() {

@@ -18,6 +18,8 @@
 
 namespace mediation {
 
+struct NetworkConsent;
+
 class AW_IronSource : public engine::Component {
 public:
     bool isInitialized = false;
@@ -59,6 +61,11 @@ public:
 
     // An interstitial show was asked for and has not yet closed or failed.
     bool IsInterstitialShowInProgress() const { return interstitialShowInProgress; }
+
+    // The player's consent for IronSource: setConsent, "do_not_sell" and
+    // "is_deviceid_optout" (nothing stored), logged with the values sent.
+    // Initialize sends it first; the facade again at every change.
+    void ApplyConsent(const NetworkConsent& consent);
 
     void onApplicationPause(bool paused) override;
     void onDestroy() override;

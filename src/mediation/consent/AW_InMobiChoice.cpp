@@ -1,5 +1,6 @@
 #include "mediation/consent/AW_InMobiChoice.h"
 
+#include "mediation/consent/AW_PrivacyConsent.h"
 #include "mediation/consent/ConsentPreferences.h"
 #include "mediation/core/BackgroundAds.h"
 #include "mediation/settings/AWSettings.h"
@@ -88,9 +89,15 @@ void AW_InMobiChoice::OnAdditionalConsent() {
     Answered(true, "InMobi: Consent form received additional consent.");
 }
 
-void AW_InMobiChoice::OnCCPAConsent() { Answered(false, "InMobi: Consent form received CCPA consent."); }
+void AW_InMobiChoice::OnCCPAConsent() {
+    Answered(false, "InMobi: Consent form received CCPA consent.");
+    AW_PrivacyConsent::OnConsentChanged.invoke();
+}
 
-void AW_InMobiChoice::OnIABVendorConsent() { Answered(true, "InMobi: Consent form received IAB Vendor consent."); }
+void AW_InMobiChoice::OnIABVendorConsent() {
+    Answered(true, "InMobi: Consent form received IAB Vendor consent.");
+    AW_PrivacyConsent::OnConsentChanged.invoke();
+}
 
 void AW_InMobiChoice::OnNonIABVendorConsent() {
     Answered(true, "InMobi: Consent form received Non-IAB Vendor consent.");

@@ -29,6 +29,7 @@ const engine::ProcessState::Entry kResetsThis{"mediation", [] {
     current.reset();
     AW_PrivacyConsent::OnInitialized.removeAll();
     AW_PrivacyConsent::OnFailed.removeAll();
+    AW_PrivacyConsent::OnConsentChanged.removeAll();
     AW_InMobiChoice::OnInitialized.removeAll();
 }};
 

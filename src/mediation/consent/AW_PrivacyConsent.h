@@ -35,6 +35,9 @@ public:
     static inline engine::Event<> OnInitialized;
     // The platform failed before the step completed: no mediation this launch.
     static inline engine::Event<> OnFailed;
+    // The player's answer changed (any region, first answer or a reopened
+    // form): the facade sends it to every started network.
+    static inline engine::Event<> OnConsentChanged;
 
     void Initialize();
     void OnConsentInitialized();

@@ -87,6 +87,8 @@ public:
     void PauseBackgroundAds() override;
     void ResumeBackgroundAds() override;
     void SetGDPRConsentState();
+    // The answer as it stands now, to every network already started (logged per network).
+    void SendConsentToNetworks();
     bool IsConsentRequired() const;
     std::optional<std::string> GetTCFConsentString() const;
     void ShowConsentDialogue();

@@ -17,6 +17,7 @@
 #include "mediation/consent/AW_PrivacyConsent.h"
 #include "mediation/consent/ConsentPreferences.h"
 #include "mediation/consent/ConsentStep.h"
+#include "mediation/consent/NetworkConsent.h"
 #include "mediation/core/AdwickInternal.h"
 #include "mediation/core/AppOpenLoader.h"
 #include "mediation/core/BackgroundAds.h"
@@ -93,6 +94,7 @@ void Adwick::onDestroy() {
     removeOwn(OnAppOpenLoadSuccessEvent, this);
     removeOwn(shared::AdMediation::OnAppOpenClosedEvent, this);
     AW_AppTracking::OnAuthorizationRequestCompleted.remove(this);
+    AW_PrivacyConsent::OnConsentChanged.remove(this);
 }
 
 int Adwick::RetryAttempt(AdFormat format) const {
@@ -142,6 +144,7 @@ void Adwick::StartMediation() {
     }
     isInitiated = true;
     info("Initializing Mediation !");
+    AW_PrivacyConsent::OnConsentChanged.add([this] { SendConsentToNetworks(); }, this);
 
     if (adConfigs) {
         info("Overriding data from server !");
@@ -346,6 +349,15 @@ void Adwick::OnSceneChanged(const engine::SceneInfo&, const engine::SceneInfo&) 
 void Adwick::onApplicationQuit() { GenericDesignEvent("app_quit"); }
 
 // Consent ------------------------------------------------------------------
+
+void Adwick::SendConsentToNetworks() {
+    SetGDPRConsentState();
+    info("Consent changed: sending it to every started network.");
+    const bool child = AWSettings::IsChildDirected();
+    if (_AdMob) _AdMob->ApplyConsent(NetworkConsent::Read(AWSettings::GetVendorId(shared::Networks::ADMOB), child));
+    if (_IronSource)
+        _IronSource->ApplyConsent(NetworkConsent::Read(AWSettings::GetVendorId(shared::Networks::MEDIATION), child));
+}
 
 void Adwick::SetGDPRConsentState() {
     ConsentState =

@@ -299,6 +299,14 @@ bool AWSettings::GetTestSuite() { return Instance().TestSuite; }
 bool AWSettings::GetLogs() { return Instance().Logs; }
 bool AWSettings::GetValidation() { return Instance().Validation; }
 bool AWSettings::IsChildDirected() { return Instance().ChildDirected; }
+int AWSettings::GetVendorId(shared::Networks network) {
+    switch (network) {
+    case shared::Networks::ADMOB: return Instance().AdMobVendorId;
+    case shared::Networks::MEDIATION: return Instance().IronSourceVendorId;
+    default: return 0;
+    }
+}
+
 std::string AWSettings::GetChoicePublisherCode() { return Instance().ChoicePublisherCode; }
 
 bool AWSettings::IsAdvertisementsEnabled() {

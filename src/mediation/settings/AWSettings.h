@@ -105,6 +105,10 @@ public:
     // The consent platform's publisher code: "p-", eight letters or digits,
     // "-", four letters or digits (a build setting).
     std::string ChoicePublisherCode;
+    // Each network's id in the IAB's global vendor list: its vendor consent
+    // decides whether it may serve personalised ads.
+    int AdMobVendorId = 755;
+    int IronSourceVendorId = 1;
 
     // The held settings. On first use the resource is loaded; when it is
     // missing or not a settings object, the error line is written once and
@@ -170,6 +174,8 @@ public:
     static bool GetValidation();
     static bool IsChildDirected();
     static std::string GetChoicePublisherCode();
+    // The network's id in the global vendor list (ADMOB, MEDIATION); 0 for others.
+    static int GetVendorId(shared::Networks network);
     // The game shell's advertisement switch (true without a shell).
     static bool IsAdvertisementsEnabled();
 
@@ -234,6 +240,8 @@ public:
         v("TestMode", TestMode);
         v("TestSuite", TestSuite);
         v("ChoicePublisherCode", ChoicePublisherCode);
+        v("AdMobVendorId", AdMobVendorId);
+        v("IronSourceVendorId", IronSourceVendorId);
     }
 
 private:

@@ -76,14 +76,21 @@ const sim::FormatProfile& AdMobSim::formatProfile(Format format) const {
     return p.interstitial;
 }
 
-AdMobSim::Planned AdMobSim::plan(Format format, const std::string& adUnit) {
+AdMobSim::Planned AdMobSim::plan(Format format, const std::string& adUnit, const AdRequest& request) {
     Planned out;
     // Drawn for every load, refused or not, so the stream does not depend on refusals.
     out.decision = sim::decideLoad(formatProfile(format), profile().timeoutSeconds, m_sim.random(kNetwork),
                                    m_scriptIndex[format]);
     out.testAd = isSampleUnit(adUnit);
-    out.personalised = sim::ConsentSignals::fromPreferences().allowsPersonalisedAds(
-        requestConfiguration.childDirected == ChildDirected::True);
+    auto extra = [&request](const char* key) {
+        auto it = request.Extras.find(key);
+        return it != request.Extras.end() && it->second == "1";
+    };
+    out.personalised = !extra("npa") && !extra("ltd") &&
+                       sim::ConsentSignals::fromPreferences().allowsPersonalisedAds(
+                           requestConfiguration.childDirected == ChildDirected::True, kVendorId);
+    out.recordArgs = adUnit + ", " + sim::servingName(out.personalised);
+    if (!request.Extras.empty()) out.recordArgs += ", " + request.describe();
     if (!initialized) out.refusal = AdError{codes::kNotInitialised, "The Mobile Ads SDK is not initialized."};
     else if (adUnit.empty() || !isWellFormedUnit(adUnit))
         out.refusal = AdError{codes::kInvalidRequest, "Invalid request: the ad unit ID is empty or malformed."};

@@ -51,8 +51,12 @@ public:
         std::optional<AdError> refusal;
         bool testAd = false;
         bool personalised = true;
+        // What the load record says: the unit, the serving and the request's extras.
+        std::string recordArgs;
     };
-    Planned plan(Format format, const std::string& adUnit);
+    // Google's own id in the IAB's global vendor list: its consent is read from the TC keys.
+    static constexpr int kVendorId = 755;
+    Planned plan(Format format, const std::string& adUnit, const AdRequest& request);
     static AdError errorFor(const sim::LoadDecision& decision);
     static bool isSampleUnit(const std::string& adUnit);
     static bool isWellFormedUnit(const std::string& adUnit);

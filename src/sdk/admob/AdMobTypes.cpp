@@ -2,6 +2,12 @@
 
 namespace sdk::admob {
 
+std::string AdRequest::describe() const {
+    std::string out;
+    for (const auto& [key, value] : Extras) out += (out.empty() ? "" : ", ") + key + "=" + value;
+    return out;
+}
+
 AdSize AdSize::mediumRectangle() { return {300, 250, false}; }
 
 AdSize AdSize::anchoredAdaptive(int widthDp) {

@@ -9,6 +9,7 @@
 //          full-screen ad is on screen, 103 the app is in the background
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace sdk::admob {
@@ -30,8 +31,14 @@ struct RequestConfiguration {
     ChildDirected childDirected = ChildDirected::Unspecified;
 };
 
-// A request carries no settings in this app's use; every load gets a new one.
-struct AdRequest {};
+// Every load gets a new one. Extras the stand-in reads: "npa" = "1" asks for
+// non-personalised ads; "ltd" = "1" for limited ads (nothing stored on or
+// read from the device), as when purpose 1 is refused.
+struct AdRequest {
+    std::map<std::string, std::string> Extras;
+    // "npa=1, ltd=1": the extras as the recorder writes them; empty without any.
+    std::string describe() const;
+};
 
 struct AdValue {
     std::int64_t valueMicros = 0;

@@ -67,11 +67,11 @@ void BannerView::cancelPending(const std::string& why) {
     completeLoad(false, AdError{codes::kInternal, "Request cancelled: " + why}, false, m_personalised);
 }
 
-void BannerView::load(AdRequest) {
+void BannerView::load(AdRequest request) {
     AdMobSim& s = AdMobSim::get();
     const std::string kind = kindName();
-    AdMobSim::Planned plan = s.plan(isMrec() ? Format::Mrec : Format::Banner, m_adUnit);
-    s.record(kind + ".load", m_adUnit + ", " + sim::servingName(plan.personalised));
+    AdMobSim::Planned plan = s.plan(isMrec() ? Format::Mrec : Format::Banner, m_adUnit, request);
+    s.record(kind + ".load", plan.recordArgs);
     if (m_destroyed) return;
     cancelPending("a new request was made.");
     const sim::LoadDecision d = plan.decision;

@@ -12,11 +12,11 @@ namespace {
 
 template <class Ad>
 void loadFullScreen(Format format, const std::string& adUnit,
+                    const AdRequest& request,
                     std::function<void(std::shared_ptr<Ad>, std::optional<AdError>)> completion) {
     AdMobSim& s = AdMobSim::get();
-    AdMobSim::Planned plan = s.plan(format, adUnit);
-    s.record(std::string(formatName(format)) + ".load",
-             adUnit + ", " + sim::servingName(plan.personalised));
+    AdMobSim::Planned plan = s.plan(format, adUnit, request);
+    s.record(std::string(formatName(format)) + ".load", plan.recordArgs);
     const std::string name = std::string(formatName(format)) + ".loadCompleted";
     const sim::LoadDecision d = plan.decision;
     if (plan.refusal) {
@@ -154,20 +154,20 @@ void FullScreenAd::present(std::function<void(Reward)> onReward) {
             std::to_string(value.valueMicros) + " " + value.currencyCode);
 }
 
-void AppOpenAd::load(std::string adUnit, AdRequest, Completion completion) {
-    loadFullScreen<AppOpenAd>(Format::AppOpen, adUnit, std::move(completion));
+void AppOpenAd::load(std::string adUnit, AdRequest request, Completion completion) {
+    loadFullScreen<AppOpenAd>(Format::AppOpen, adUnit, request, std::move(completion));
 }
 
 void AppOpenAd::show() { present(nullptr); }
 
-void InterstitialAd::load(std::string adUnit, AdRequest, Completion completion) {
-    loadFullScreen<InterstitialAd>(Format::Interstitial, adUnit, std::move(completion));
+void InterstitialAd::load(std::string adUnit, AdRequest request, Completion completion) {
+    loadFullScreen<InterstitialAd>(Format::Interstitial, adUnit, request, std::move(completion));
 }
 
 void InterstitialAd::show() { present(nullptr); }
 
-void RewardedAd::load(std::string adUnit, AdRequest, Completion completion) {
-    loadFullScreen<RewardedAd>(Format::Rewarded, adUnit, std::move(completion));
+void RewardedAd::load(std::string adUnit, AdRequest request, Completion completion) {
+    loadFullScreen<RewardedAd>(Format::Rewarded, adUnit, request, std::move(completion));
 }
 
 void RewardedAd::show(std::function<void(Reward)> onReward) { present(std::move(onReward)); }

@@ -25,6 +25,8 @@ public:
     bool started = false;
     bool loaded = false;
     bool gdprApplies = false;
+    // Outside the GDPR area, in the US: the US form and the US signals.
+    bool usPrivacy = false;
     engine::WeakRef<engine::SceneObject> form;
     bool formOpen = false;
     std::uint64_t answerTicket = 0; // invalidates a pending automatic answer
@@ -107,7 +109,22 @@ void answer(const ConsentChoice& choice) {
     });
 }
 
+// The US form's answer to "Do not sell or share my personal information".
+void usAnswer(bool optedOut) {
+    if (!formShown()) return;
+    closeForm();
+    cmp().post(0, [optedOut] {
+        StoreUsAnswer(optedOut);
+        cmp().events.didReceiveCCPAConsent.invoke(engine::Preferences::getString(kUsPrivacyKey));
+        engine::Preferences::save();
+    });
+}
+
 void autoAnswer(const ConsentProfile& p) {
+    if (cmp().usPrivacy) {
+        if (p.Answer != ConsentAnswer::None) usAnswer(p.Answer == ConsentAnswer::RejectAll);
+        return;
+    }
     switch (p.Answer) {
     case ConsentAnswer::AcceptAll: answer(ConsentChoice::AcceptAll()); break;
     case ConsentAnswer::RejectAll: answer(ConsentChoice::RejectAll()); break;
@@ -119,7 +136,7 @@ void autoAnswer(const ConsentProfile& p) {
 void show() {
     CmpSystem& s = cmp();
     if (formShown()) return;
-    s.form.reset(ConsentForm::Open());
+    s.form.reset(ConsentForm::Open(s.usPrivacy));
     s.formOpen = true;
     s.events.cmpDidShow.invoke();
     if (s.profile.Interactive || s.profile.Answer == ConsentAnswer::None) return;
@@ -138,10 +155,13 @@ void load() {
     s.loaded = true;
     s.gdprApplies = s.profile.InConsentArea;
     const bool usPrivacy = !s.gdprApplies && s.profile.InUsPrivacyArea;
+    s.usPrivacy = usPrivacy;
     StoreApplicability(s.gdprApplies, usPrivacy);
     engine::Preferences::save();
     s.events.cmpDidLoad.invoke(PingResult{s.gdprApplies, true});
     if (s.gdprApplies && !engine::Preferences::hasKey(kTcStringKey)) {
+        s.post(s.profile.ShowSeconds, show);
+    } else if (usPrivacy && !HasUsAnswer()) {
         s.post(s.profile.ShowSeconds, show);
     } else if (usPrivacy) {
         s.post(s.profile.ShowSeconds,
@@ -208,9 +228,17 @@ void ChoiceCmp::FormDestroyed() {
     s->post(0, [] { cmp().events.cmpDidError.invoke("The consent form was closed without an answer"); });
 }
 
-void ChoiceCmp::AcceptAll() { answer(ConsentChoice::AcceptAll()); }
-void ChoiceCmp::RejectAll() { answer(ConsentChoice::RejectAll()); }
+void ChoiceCmp::AcceptAll() {
+    if (cmp().usPrivacy) usAnswer(false);
+    else answer(ConsentChoice::AcceptAll());
+}
+void ChoiceCmp::RejectAll() {
+    if (cmp().usPrivacy) usAnswer(true);
+    else answer(ConsentChoice::RejectAll());
+}
+bool ChoiceCmp::IsUsPrivacyForm() { return cmp().usPrivacy; }
 void ChoiceCmp::SaveChoices(std::set<int> purposes, std::set<int> vendors) {
+    if (cmp().usPrivacy) return; // the US form has no manage view
     answer(ConsentChoice::Custom(std::move(purposes), std::move(vendors)));
 }
 

@@ -3,8 +3,10 @@
 // sees it). Started with the publisher code, it loads after the profile's
 // latency and reports whether the privacy regulation applies; in the consent
 // area it then shows its form until the player answers, unless an answer is
-// already stored. Answers are kept as an IAB TCF v2.2 TC string and the
-// standard in-app keys in the preferences (saved at once).
+// already stored; a US player is shown the US form once (an opt-out of sale,
+// sharing and targeted advertising) and may reopen it. Answers are kept as an IAB TCF v2.2 TC string and the
+// standard in-app keys in the preferences, a US answer as the US Privacy
+// string and the GPP string (saved at once).
 //
 // Every callback arrives on the main thread on a later frame than the call
 // that caused it, at the engine's step 2, timed in unscaled engine time.
@@ -74,9 +76,13 @@ public:
     // through cmpDidError, so nothing waits for an answer that cannot come.
     static void FormDestroyed();
 
-    // The form's answers (its buttons call these). Ignored while no form is shown.
+    // The form's answers (its buttons call these). Ignored while no form is
+    // shown. For a US player the form is the US one: RejectAll is "Do not sell
+    // or share my personal information", AcceptAll keeps ads personalised.
     static void AcceptAll();
     static void RejectAll();
+    // The platform found the player in the US (outside the GDPR area).
+    static bool IsUsPrivacyForm();
     static void SaveChoices(std::set<int> purposes, std::set<int> vendors);
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Preferences.h"
 #include "sdk/consent/ConsentVocabulary.h"
+#include "sdk/consent/GppString.h"
 #include "sdk/consent/TcString.h"
 
 #include <algorithm>
@@ -118,9 +119,34 @@ void StoreApplicability(bool gdprApplies, bool usPrivacyApplies) {
     Preferences::setInt("IABTCF_CmpSdkVersion", kCmpVersion);
     Preferences::setInt("IABTCF_PolicyVersion", kPolicyVersion);
     Preferences::setInt(kGdprAppliesKey, gdprApplies ? 1 : 0);
-    // Notice given, not opted out of sale, no limited-service agreement; "1---" where it does not apply.
-    if (!Preferences::hasKey(kUsPrivacyKey) || !usPrivacyApplies)
-        Preferences::setString(kUsPrivacyKey, usPrivacyApplies ? "1YNN" : "1---");
+    if (!usPrivacyApplies) {
+        Preferences::setString(kUsPrivacyKey, "1---");
+        Preferences::deleteKey(kGppStringKey);
+        Preferences::deleteKey(kGppSidKey);
+        Preferences::deleteKey("IABGPP_7_String");
+        Preferences::deleteKey("IABGPP_HDR_Sections");
+        return;
+    }
+    // A stored answer stands; otherwise notice given and no opt-out yet.
+    const bool answered = HasUsAnswer();
+    StoreUsAnswer(answered && UsOptedOut());
+    if (!answered) Preferences::deleteKey(kUsAnsweredKey);
 }
+
+void StoreUsAnswer(bool optedOut) {
+    using engine::Preferences;
+    const std::string gpp = EncodeUsNatGpp(optedOut);
+    Preferences::setString(kUsPrivacyKey, optedOut ? "1YYN" : "1YNN");
+    Preferences::setString(kGppStringKey, gpp);
+    Preferences::setString("IABGPP_HDR_Version", "1");
+    Preferences::setString("IABGPP_HDR_Sections", std::to_string(kUsNatSectionId));
+    Preferences::setString(kGppSidKey, std::to_string(kUsNatSectionId));
+    Preferences::setString("IABGPP_7_String", gpp.substr(gpp.find('~') + 1));
+    Preferences::setInt(kUsAnsweredKey, 1);
+}
+
+bool HasUsAnswer() { return engine::Preferences::getInt(kUsAnsweredKey, 0) == 1; }
+
+bool UsOptedOut() { return engine::Preferences::getString(kUsPrivacyKey) == "1YYN"; }
 
 } // namespace sdk::consent

@@ -1,6 +1,7 @@
 #include "sdk/consent/ConsentForm.h"
 
 #include "sdk/consent/ChoiceCmp.h"
+#include "sdk/consent/ConsentAnswerRecord.h"
 #include "sdk/consent/ConsentVocabulary.h"
 
 #include "engine/core/Objects.h"
@@ -27,6 +28,11 @@ constexpr const char* kIntro =
     "reject all, or choose what you allow. You can change your choice at any time with the privacy button "
     "of the main menu.";
 
+constexpr const char* kUsIntro =
+    "We and our partners use information such as your device's advertising identifier to show you "
+    "personalised ads. Under US state privacy laws this may count as selling or sharing your personal "
+    "information. You can opt out now, or at any time with the privacy button of the main menu.";
+
 // A switch row: a box with a check mark, and the label beside it. The whole row takes the click.
 ui::Toggle* switchRow(SceneObject* parent, const std::string& name, vec2 anchor, vec2 offset, float width,
                       const std::string& label, bool on) {
@@ -46,37 +52,68 @@ ui::Toggle* switchRow(SceneObject* parent, const std::string& name, vec2 anchor,
     return toggle;
 }
 
+// The first screen: a dialogue shown at once, with its intro text.
+ui::Dialogue firstScreen(SceneObject* owner, const char* title, vec2 panel, const char* intro, float introHeight,
+                         float introY) {
+    ui::DialogueStyle style;
+    style.panelSize = panel;
+    style.titleFontSize = 40;
+    ui::Dialogue first = ui::uiDialogue(owner, "Consent", title, style);
+    first.root->setActive(true);
+    ui::Text* text = ui::uiText(first.panel, "Intro", vec2(0.5f, 0.5f), vec2(0, introY),
+                                vec2(kPanelSize.x - 120, introHeight), 24, intro);
+    text->setAlignment(ui::TextAlignment::UpperLeft);
+    return first;
+}
+
+ui::ButtonStyle bottomStyle(bool go) {
+    ui::ButtonStyle style;
+    if (go) style.color = ui::palette::go;
+    style.anchor = vec2(0.5f, 0);
+    return style;
+}
+
 } // namespace
 
-SceneObject* ConsentForm::Open() {
+SceneObject* ConsentForm::Open(bool usPrivacy) {
     SceneObject* canvas = ui::uiCanvas(nullptr, "ConsentForm", kSortOrder);
     engine::dontDestroyOnLoad(canvas);
     auto* form = canvas->addComponent<ConsentForm>();
-    form->build();
+    if (usPrivacy) form->buildUs();
+    else form->build();
     return canvas;
 }
 
-void ConsentForm::build() {
-    ui::DialogueStyle style;
-    style.panelSize = kPanelSize;
-    style.titleFontSize = 40;
-    ui::Dialogue first = ui::uiDialogue(&object(), "Consent", "Your privacy", style);
-    first.root->setActive(true);
+void ConsentForm::buildUs() {
+    ui::Dialogue first = firstScreen(&object(), "Your privacy choices", vec2(kPanelSize.x, 520), kUsIntro, 200, 50);
     m_first = first.root;
-    ui::Text* intro = ui::uiText(first.panel, "Intro", vec2(0.5f, 0.5f), vec2(0, 60), vec2(kPanelSize.x - 120, 240), 24,
-                                 kIntro);
-    intro->setAlignment(ui::TextAlignment::UpperLeft);
+    ui::Text* current = ui::uiText(first.panel, "CurrentChoice", vec2(0.5f, 0.5f), vec2(0, -70),
+                                   vec2(kPanelSize.x - 120, 40), 22,
+                                   UsOptedOut() ? "Your choice: do not sell or share my personal information."
+                                                : "Your choice: your information may be used for personalised ads.");
+    current->setAlignment(ui::TextAlignment::UpperLeft);
+    current->setColor(ui::Color{0.75f, 0.78f, 0.85f, 1});
+    const ui::ButtonStyle goStyle = bottomStyle(true);
+    ui::ButtonStyle plainStyle = bottomStyle(false);
+    plainStyle.fontSize = 24;
+    ui::uiButton(first.panel, "RejectAllButton", vec2(-160, 70), vec2(600, 72),
+                 "Do not sell or share my personal information", plainStyle)
+        ->bind(this, &ConsentForm::RejectAll);
+    ui::uiButton(first.panel, "AcceptAllButton", vec2(330, 70), vec2(260, 72), "Allow", goStyle)
+        ->bind(this, &ConsentForm::AcceptAll);
+}
+
+void ConsentForm::build() {
+    ui::Dialogue first = firstScreen(&object(), "Your privacy", kPanelSize, kIntro, 240, 60);
+    m_first = first.root;
     std::string partners = "Our partners: ";
     for (std::size_t i = 0; i < kVendors.size(); ++i) partners += (i ? ", " : "") + std::string(kVendors[i].Name);
     ui::Text* vendors =
         ui::uiText(first.panel, "Partners", vec2(0.5f, 0.5f), vec2(0, -40), vec2(kPanelSize.x - 120, 70), 20, partners.c_str());
     vendors->setAlignment(ui::TextAlignment::UpperLeft);
     vendors->setColor(ui::Color{0.75f, 0.78f, 0.85f, 1});
-    ui::ButtonStyle goStyle;
-    goStyle.color = ui::palette::go;
-    goStyle.anchor = vec2(0.5f, 0);
-    ui::ButtonStyle plainStyle;
-    plainStyle.anchor = vec2(0.5f, 0);
+    const ui::ButtonStyle goStyle = bottomStyle(true);
+    const ui::ButtonStyle plainStyle = bottomStyle(false);
     ui::uiButton(first.panel, "AcceptAllButton", vec2(300, 70), vec2(270, 72), "Accept all", goStyle)
         ->bind(this, &ConsentForm::AcceptAll);
     ui::uiButton(first.panel, "RejectAllButton", vec2(0, 70), vec2(270, 72), "Reject all", plainStyle)
@@ -84,6 +121,9 @@ void ConsentForm::build() {
     ui::uiButton(first.panel, "ManageButton", vec2(-300, 70), vec2(270, 72), "Manage options", plainStyle)
         ->bind(this, &ConsentForm::ManageOptions);
 
+    ui::DialogueStyle style;
+    style.panelSize = kPanelSize;
+    style.titleFontSize = 40;
     ui::Dialogue manage = ui::uiDialogue(&object(), "Manage", "Manage options", style);
     m_manage = manage.root;
     ui::Text* purposesTitle =
@@ -110,7 +150,7 @@ void ConsentForm::build() {
 }
 
 void ConsentForm::update() {
-    if (engine::Input::keyPressed(engine::Key::Escape) && m_manage->activeSelf()) Back();
+    if (engine::Input::keyPressed(engine::Key::Escape) && m_manage && m_manage->activeSelf()) Back();
 }
 
 void ConsentForm::onDestroy() { ChoiceCmp::FormDestroyed(); }
@@ -119,11 +159,13 @@ void ConsentForm::AcceptAll() { ChoiceCmp::AcceptAll(); }
 void ConsentForm::RejectAll() { ChoiceCmp::RejectAll(); }
 
 void ConsentForm::ManageOptions() {
+    if (!m_manage) return;
     m_first->setActive(false);
     m_manage->setActive(true);
 }
 
 void ConsentForm::Back() {
+    if (!m_manage) return;
     m_manage->setActive(false);
     m_first->setActive(true);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The consent platform's form, drawn as UI over everything else: a first
 // screen with "Accept all", "Reject all" and "Manage options", and a manage
-// view with a switch per purpose and per listed vendor. Built under a
+// view with a switch per purpose and per listed vendor. A US player gets the
+// US form instead: the current choice, "Do not sell or share my personal
+// information" (RejectAllButton) and "Allow" (AcceptAllButton). Built under a
 // persistent canvas "ConsentForm" so scene loads do not close it; it has no
 // way out but an answer.
 
@@ -20,8 +22,8 @@ public:
     // Sorts over ads (3000) and the loader, as the form must be answered first.
     static constexpr int kSortOrder = 4000;
 
-    // Builds and opens the form; returns its root object.
-    static engine::SceneObject* Open();
+    // Builds and opens the form (the US form for a US player); returns its root object.
+    static engine::SceneObject* Open(bool usPrivacy = false);
 
     void AcceptAll();
     void RejectAll();
@@ -36,6 +38,7 @@ public:
 
 private:
     void build();
+    void buildUs();
     engine::SceneObject* m_first = nullptr;
     engine::SceneObject* m_manage = nullptr;
     std::vector<std::pair<int, engine::ui::Toggle*>> m_purposes;

@@ -1,54 +1,21 @@
 #include "sdk/consent/TcString.h"
 
+#include "sdk/consent/BitWriter.h"
+
 #include <algorithm>
-#include <vector>
 
 namespace sdk::consent {
 namespace {
 
-class BitWriter {
-public:
-    void put(std::uint64_t value, int bits) {
-        for (int i = bits - 1; i >= 0; --i) m_bits.push_back((value >> i) & 1u);
-    }
-    void flag(bool on) { put(on ? 1 : 0, 1); }
-    void letters(const std::string& two) {
-        for (std::size_t i = 0; i < 2; ++i) {
-            const char c = i < two.size() ? two[i] : 'A';
-            put(c >= 'A' && c <= 'Z' ? std::uint64_t(c - 'A') : 0, 6);
-        }
-    }
-    void numbers(const std::set<int>& set, int count) {
-        for (int n = 1; n <= count; ++n) flag(set.count(n) != 0);
-    }
-    // MaxVendorId, IsRangeEncoding = 0, then one bit per vendor.
-    void vendorBitField(const std::set<int>& vendors) {
-        int max = 0;
-        for (int v : vendors)
-            if (v >= 1 && v <= 0xFFFF) max = std::max(max, v);
-        put(std::uint64_t(max), 16);
-        flag(false);
-        numbers(vendors, max);
-    }
-
-    std::string base64url() const {
-        static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-        std::vector<bool> bits = m_bits;
-        while (bits.size() % 8 != 0) bits.push_back(false);
-        // Whole bytes, then 6 bits per character; the last character is zero-filled.
-        while (bits.size() % 6 != 0) bits.push_back(false);
-        std::string out;
-        for (std::size_t i = 0; i < bits.size(); i += 6) {
-            int v = 0;
-            for (std::size_t b = 0; b < 6; ++b) v = (v << 1) | int(bits[i + b]);
-            out += kAlphabet[v];
-        }
-        return out;
-    }
-
-private:
-    std::vector<bool> m_bits;
-};
+// MaxVendorId, IsRangeEncoding = 0, then one bit per vendor.
+void vendorBitField(BitWriter& w, const std::set<int>& vendors) {
+    int max = 0;
+    for (int v : vendors)
+        if (v >= 1 && v <= 0xFFFF) max = std::max(max, v);
+    w.put(std::uint64_t(max), 16);
+    w.flag(false);
+    w.numbers(vendors, max);
+}
 
 } // namespace
 
@@ -70,8 +37,8 @@ std::string EncodeTcString(const TcModel& m) {
     w.numbers(m.PurposesLITransparency, 24);
     w.flag(m.PurposeOneTreatment);
     w.letters(m.PublisherCC);
-    w.vendorBitField(m.VendorConsents);
-    w.vendorBitField(m.VendorLegitimateInterests);
+    vendorBitField(w, m.VendorConsents);
+    vendorBitField(w, m.VendorLegitimateInterests);
     w.put(0, 12); // NumPubRestrictions
     return w.base64url();
 }

@@ -51,7 +51,8 @@ TEST_F(AW_IronSourceTest, InitPassesConsentAndThePrivacyTableThenInitialisesOnce
         bool consent, child;
     } cases[] = {{true, false}, {false, false}, {true, true}};
     for (const Case& c : cases) {
-        host.consent = c.consent;
+        // A refusal: under the GDPR with nothing consented.
+        engine::Preferences::setInt("IABTCF_gdprApplies", c.consent ? 0 : 1);
         settings().ChildDirected = c.child;
         sim().recorder().clear();
         log.clear();
@@ -60,12 +61,17 @@ TEST_F(AW_IronSourceTest, InitPassesConsentAndThePrivacyTableThenInitialisesOnce
         events.clear();
         a->Initialize(kKey);
 
-        std::vector<std::string> expected{std::string("setConsent(") + (c.consent ? "true" : "false") + ")",
-                                          std::string("setMetaData(do_not_sell=") + (c.consent ? "false" : "true") + ")",
-                                          std::string("setMetaData(setAdvertiserTrackingEnabled=") +
-                                              (c.consent ? "true" : "false") + ")"};
+        std::vector<std::string> expected;
         for (const PrivacyMetaData& m : kIronSourcePrivacyMetaData)
             expected.push_back(std::string("setMetaData(") + m.key + "=" + (c.child ? m.childDirected : m.other) + ")");
+        // The consent last, so that no table entry overrides it.
+        const bool personalised = c.consent && !c.child;
+        expected.push_back(std::string("setConsent(") + (personalised ? "true" : "false") + ")");
+        expected.push_back(std::string("setMetaData(do_not_sell=") + (personalised ? "false" : "true") + ")");
+        expected.push_back(std::string("setMetaData(setAdvertiserTrackingEnabled=") + (personalised ? "true" : "false") +
+                           ")");
+        expected.push_back(std::string("setMetaData(is_deviceid_optout=") + (c.consent && !c.child ? "false" : "true") +
+                           ")");
         expected.push_back("shouldTrackNetworkState(true)");
         expected.push_back("init(1f3c********, " + std::string(c.consent && !c.child ? "personalised" : "non-personalised") + ")");
         std::vector<std::string> got;

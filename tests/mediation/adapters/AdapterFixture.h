@@ -84,6 +84,9 @@ protected:
     AdapterFixture() {
         engine::DataFolder::setPath(m_data.path());
         engine::Preferences::reload();
+        // A player outside the consent areas, as the consent step leaves one.
+        engine::Preferences::setInt("IABTCF_gdprApplies", 0);
+        engine::Preferences::setString("IABUSPrivacy_String", "1---");
         shared::SharedUtils::EnableLogs = true;
         mediation::AWSettings::SetInstance(testSettings());
         sim().setProfile(sdk::sim::AdProfile{});

@@ -208,7 +208,23 @@ TEST_F(AdMobStandInTest, ConsentKeysAndTheChildTagDecideTheServingRecorded) {
     EXPECT_FALSE(refused->personalised());
     EXPECT_EQ(recorder().last("admob", "interstitial.load").args, std::string(kUnit) + ", non-personalised");
     engine::Preferences::setString("IABTCF_PurposeConsents", "1111111111");
+    // Google's own vendor consent (755) is needed as well.
+    engine::Preferences::setString("IABTCF_VendorConsents", std::string(754, '1') + "0");
+    EXPECT_FALSE(load<InterstitialAd>(kUnit)->personalised());
+    engine::Preferences::setString("IABTCF_VendorConsents", std::string(754, '0') + "1");
     EXPECT_TRUE(load<InterstitialAd>(kUnit)->personalised());
+    // The app's own request for non-personalised or limited ads.
+    for (const char* key : {"npa", "ltd"}) {
+        AdRequest request;
+        request.Extras[key] = "1";
+        std::shared_ptr<InterstitialAd> ad;
+        InterstitialAd::load(kUnit, request, [&](std::shared_ptr<InterstitialAd> a, std::optional<AdError>) { ad = a; });
+        run(2);
+        ASSERT_TRUE(ad);
+        EXPECT_FALSE(ad->personalised()) << key;
+        EXPECT_EQ(recorder().last("admob", "interstitial.load").args,
+                  std::string(kUnit) + ", non-personalised, " + key + "=1");
+    }
     MobileAds::setRequestConfiguration({ChildDirected::True});
     EXPECT_FALSE(load<InterstitialAd>(kUnit)->personalised());
 }

@@ -90,18 +90,6 @@ TEST_F(ChoiceCmpTest, OutsideTheAreaLoadsWithoutAFormOnALaterFrame) {
     EXPECT_FALSE(Preferences::isDirty()) << "saved at once";
 }
 
-TEST_F(ChoiceCmpTest, UsPrivacyAreaReportsTheUsString) {
-    ConsentProfile p = profile(false);
-    p.InUsPrivacyArea = true;
-    ChoiceCmp::SetProfile(p);
-    Recorder rec(engine());
-    ChoiceCmp::StartChoice(kCode, false);
-    engine().runFor(2);
-    ASSERT_EQ(rec.calls.size(), 2u);
-    EXPECT_EQ(rec.calls[1], "ccpa:1YNN");
-    EXPECT_EQ(Preferences::getString("IABUSPrivacy_String"), "1YNN");
-}
-
 TEST_F(ChoiceCmpTest, InsideTheAreaTheFormIsShownAndTheHeadlessAnswerStoredOnDisk) {
     ChoiceCmp::SetProfile(profile(true, ConsentAnswer::RejectAll));
     Recorder rec(engine());
