@@ -92,6 +92,31 @@ INSTANTIATE_TEST_SUITE_P(ShippedListsAndKeys, AdwickNetworkCountTest,
                              return name + (info.param.key ? "WithKey" : "WithoutKey");
                          });
 
+// The record's test-ads switch reaches the networks: AdMob's sample units
+// with it, the shipped units without.
+class TestAdsSwitchTest : public AdwickFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(TestAdsSwitchTest, TheRecordsSwitchReachesTheNetworks) {
+    const bool testAds = GetParam();
+    shared::SharedUtils::TestAds = testAds;
+    shared::AdConfig google;
+    google.Platform = "Google";
+    google.AdIds = shared::AdIds{};
+    google.AdIds->ISKey = "record-iron-key";
+    facade = Adwick::Create();
+    facade->Initialize(std::vector<shared::AdConfig>{google}, std::nullopt);
+    run(1.5);
+    ASSERT_TRUE(facade->IsInitialized());
+    EXPECT_EQ(AWSettings::GetTestMode(), testAds);
+    ASSERT_NE(AWSettings::GetAdmobAdUnits(), nullptr);
+    const std::string sample = "ca-app-pub-3940256099942544/1033173712";
+    if (testAds) EXPECT_EQ(AWSettings::GetAdmobAdUnits()->InterstitialId, sample);
+    else EXPECT_NE(AWSettings::GetAdmobAdUnits()->InterstitialId, sample);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordSwitch, TestAdsSwitchTest, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "TestAds" : "RealAds"); });
+
 TEST_F(AdwickLifecycleTest, SecondInitializeBeforeConsentKeepsOneStartWithTheLatestLists) {
     facade = Adwick::Create();
     facade->Initialize(std::nullopt, std::nullopt);
