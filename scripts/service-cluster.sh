@@ -9,7 +9,7 @@
 #
 # --port: the balancer's port (0, the default: any free one). --ready-file:
 # once everything answers, KEY=VALUE lines are written there (BALANCER,
-# DATABASE, INSTANCE_PORTS, INSTANCE_PIDS, HAPROXY_PID, PSQL) for scripts that
+# DATABASE, INSTANCE_PORTS, INSTANCE_PIDS, HAPROXY_PID, PSQL, PG_DIR) for scripts that
 # drive the cluster. Exit status 77 when PostgreSQL or HAProxy is missing or
 # cannot start (the reason is printed), 2 for a bad command line.
 set -euo pipefail
@@ -34,7 +34,8 @@ case "$instances" in ''|*[!0-9]*) echo "service-cluster: --instances takes a num
 skip() { echo "service-cluster: cannot start: $*" >&2; exit 77; }
 
 [ -x "$spintops" ] || { echo "service-cluster: no spintops binary at $spintops (build first, or --spintops)" >&2; exit 2; }
-command -v haproxy >/dev/null || skip "no haproxy on the PATH (Debian's haproxy)"
+haproxy=$(command -v haproxy || { [ -x /usr/sbin/haproxy ] && echo /usr/sbin/haproxy; } || true)
+[ -n "$haproxy" ] || skip "no haproxy (Debian's haproxy)"
 command -v curl >/dev/null || skip "no curl on the PATH"
 command -v pg_config >/dev/null || [ -x /usr/lib/postgresql/15/bin/initdb ] || skip "no PostgreSQL (Debian's postgresql-15)"
 
@@ -123,9 +124,9 @@ EOF
     echo "  server instance-$i 127.0.0.1:${ports[$((i - 1))]} check inter 500ms fall 2 rise 1"
   done
 } >"$scratch/haproxy.cfg"
-haproxy -c -f "$scratch/haproxy.cfg" >"$scratch/haproxy-check.log" 2>&1 ||
+"$haproxy" -c -f "$scratch/haproxy.cfg" >"$scratch/haproxy-check.log" 2>&1 ||
   skip "haproxy refused its configuration: $(tail -3 "$scratch/haproxy-check.log")"
-haproxy -f "$scratch/haproxy.cfg" -db >"$scratch/haproxy.log" 2>&1 &
+"$haproxy" -f "$scratch/haproxy.cfg" -db >"$scratch/haproxy.log" 2>&1 &
 haproxy_pid=$!
 balancer="http://127.0.0.1:$balancer_port"
 await "$balancer/healthz" || skip "haproxy didn't start: $(tail -3 "$scratch/haproxy.log")"
@@ -140,6 +141,7 @@ if [ -n "$ready_file" ]; then
     echo "INSTANCE_PIDS=${pids[*]}"
     echo "HAPROXY_PID=$haproxy_pid"
     echo "PSQL=$psql"
+    echo "PG_DIR=$scratch/pg"
   } >"$ready_file.tmp"
   mv "$ready_file.tmp" "$ready_file"
 fi
