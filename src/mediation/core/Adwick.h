@@ -26,6 +26,7 @@
 #include "engine/scene/SceneManager.h"
 #include "mediation/adapters/AW_NetworkHost.h"
 #include "mediation/core/AdCounts.h"
+#include "mediation/core/PriorityWalk.h"
 #include "mediation/core/RetryChains.h"
 #include "shared/AdMediation.h"
 #include "shared/MediationStart.h"
@@ -120,6 +121,8 @@ public:
     int MrecPriorityIndex() const { return mrecPriorityIndex; }
     int RetryAttempt(AdFormat format) const;
     const RetryChains& Retries() const { return retries; }
+    // Why the latest walk of each format passed over each network.
+    const PriorityWalks& Walks() const { return walks; }
     static const AdCounts& Counts();
     static void ResetCounts();
 
@@ -264,6 +267,10 @@ private:
     engine::RoutineId foregroundRoutine = 0;
     engine::RoutineId loaderLimit = 0;
     RetryChains retries;
+    PriorityWalks walks;
+    // Logs and records why the walk of `format` passes over entry i (a walk
+    // from index 0 starts a new record).
+    void SkipNetwork(AdFormat format, int i, shared::Networks network, const std::string& why);
 };
 
 } // namespace mediation

@@ -44,14 +44,16 @@ void Adwick::RequestBanner(int i) {
     if (network == Networks::ADMOB) {
         // AdMob serves no banners here: the next network may.
         info(net(network) + " Banner Support not available!");
+        SkipNetwork(AdFormat::Banner, i, network, "no banners");
         RequestBanner(i + 1);
         return;
     }
-    if (network != Networks::MEDIATION) {
-        warning("Invalid network value (" + net(network) + ") for banner.");
+    if (network != Networks::MEDIATION || !_IronSource) {
+        if (network != Networks::MEDIATION) warning("Invalid network value (" + net(network) + ") for banner.");
+        SkipNetwork(AdFormat::Banner, i, network, network != Networks::MEDIATION ? "not a network" : "not started");
+        RequestBanner(i + 1);
         return;
     }
-    if (!_IronSource) return;
     replace(_IronSource->OnBannerShowEvent, this, [] {
         info("IronSource Banner Ad Displayed !");
         OnBannerAdShowEvent.invoke();

@@ -40,6 +40,12 @@ void Adwick::ScheduleRetry(AdFormat format, Networks network, float seconds, boo
     }));
 }
 
+void Adwick::SkipNetwork(AdFormat format, int i, Networks network, const std::string& why) {
+    if (i == 0) walks.start(format);
+    walks.skip(format, network, why);
+    info(std::string("Skipping ") + net(network) + " for " + ToString(format) + ": " + why + ".");
+}
+
 bool Adwick::RefuseOverFullScreen(const char* format) {
     if (fullScreen == FullScreen::None) return false;
     info(std::string("Cannot show ") + format + ": another full-screen ad is on screen.");
@@ -84,14 +90,19 @@ void Adwick::RequestAppOpen(int i) {
     info("Requesting app open for network: " + net(network));
     if (network == Networks::MEDIATION) {
         info(net(network) + " App Open Ad Support not available!");
+        SkipNetwork(AdFormat::AppOpen, i, network, "no app-open ads");
         RequestAppOpen(i + 1);
         return;
     }
     if (network != Networks::ADMOB) {
+        // Not a network of this format: passed over, so the walk still ends in a retry.
         warning("Invalid network value (" + net(network) + ") for App Open ad.");
+        SkipNetwork(AdFormat::AppOpen, i, network, "not a network");
+        RequestAppOpen(i + 1);
         return;
     }
     if (!_AdMob) {
+        SkipNetwork(AdFormat::AppOpen, i, network, "not started");
         RequestAppOpen(i + 1);
         return;
     }
@@ -149,8 +160,9 @@ void Adwick::ShowAppOpen(int i, bool checkAds) {
         info(net(network) + " App Open Ad Support not available!");
         ShowAppOpen(i + 1, checkAds);
     } else if (network != Networks::ADMOB) {
+        // Passed over like a network without the format: the walk ends in a show or the no-fill path.
         warning("Invalid network value (" + net(network) + ") for App Open ad.");
-        ToggleAppOpenLoader(false);
+        ShowAppOpen(i + 1, checkAds);
     } else if (IsAppOpenAvailable(i)) {
         replace(_AdMob->OnAppOpenClosedEvent, this, [this, network] {
             EndFullScreen();
@@ -343,13 +355,17 @@ void Adwick::RequestRewarded(int i) {
     const Networks network = entryAt(i);
     info("Requesting rewarded for network: " + net(network));
     if (network != Networks::MEDIATION && network != Networks::ADMOB) {
+        // Passed over, so that every walk without a video ends in the retry.
         warning("Invalid network value (" + net(network) + ") for rewarded ad.");
+        SkipNetwork(AdFormat::Rewarded, i, network, "not a network");
+        RequestRewarded(i + 1);
         return;
     }
     const bool mediation = network == Networks::MEDIATION;
     if (mediation ? !_IronSource : !_AdMob) {
         // A network that was never started (no key) is no reason to stop the walk.
         info(net(network) + " is not started; trying the next network for rewarded.");
+        SkipNetwork(AdFormat::Rewarded, i, network, "not started");
         RequestRewarded(i + 1);
         return;
     }
@@ -372,12 +388,15 @@ void Adwick::RequestRewarded(int i) {
     });
     if (mediation) {
         // The SDK loads its videos by itself and reports a failure only when
-        // availability changes: while it has none, the next network is asked
-        // too, or a shortage at IronSource would leave the walk stuck here.
-        if (_IronSource->IsRewardedAvailable())
+        // availability changes: while it has none the walk goes on, to the
+        // next network or, from the last entry, to the retry; otherwise a
+        // shortage at IronSource would end rewarded videos for the session.
+        if (_IronSource->IsRewardedAvailable()) {
             OnRewardedVideoLoadSuccessEvent.invoke();
-        else if (i + 1 < listSize())
+        } else {
+            SkipNetwork(AdFormat::Rewarded, i, network, "no video loaded (the SDK loads its own)");
             RequestRewarded(i + 1);
+        }
     } else {
         _AdMob->RequestRewarded();
     }
@@ -411,6 +430,7 @@ void Adwick::ShowRewardedVideo(const std::string& placementName, int i) {
     const Networks network = entryAt(i);
     if (network != Networks::MEDIATION && network != Networks::ADMOB) {
         warning("Invalid network value (" + net(network) + ") for rewarded ad.");
+        ShowRewardedVideo(placementName, i + 1);
         return;
     }
     const bool mediation = network == Networks::MEDIATION;

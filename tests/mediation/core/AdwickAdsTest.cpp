@@ -294,3 +294,31 @@ TEST_F(AdwickAdsTest, RelaysDoNothingBeforeAnalyticsExists) {
 
 } // namespace
 } // namespace mediation
+
+namespace mediation {
+namespace {
+
+// One failed AdMob load while IronSource has no video: the walk ends in the
+// rewarded retry whatever the order of the list and whatever network is last.
+class RewardedWalkTest : public AdwickFixture, public testing::WithParamInterface<std::vector<shared::Networks>> {};
+
+TEST_P(RewardedWalkTest, AWalkWithoutAVideoAlwaysEndsInTheRetry) {
+    settings().NetworkPriority = GetParam();
+    profile().admob.rewarded.script = {{LoadOutcome::NetworkError}};
+    profile().admob.rewarded.fill = 1;
+    profile().ironsource.rewarded.fill = 0;
+    startFacade(3);
+    sdk::sim::Viewer::close();
+    run(30);
+    EXPECT_GE(sim().recorder().count("admob", "rewarded.load"), 2);
+    EXPECT_TRUE(facade->IsRewardedVideoAvailable(0)) << "the retry brought a video";
+    EXPECT_FALSE(retryDelays("Retrying rewarded ad request in ").empty());
+}
+
+using N = shared::Networks;
+INSTANTIATE_TEST_SUITE_P(ListOrders, RewardedWalkTest,
+                         testing::Values(std::vector<N>{N::ADMOB, N::MEDIATION}, std::vector<N>{N::MEDIATION, N::ADMOB},
+                                         std::vector<N>{N::ADMOB, N::AUTO}, std::vector<N>{N::AUTO, N::ADMOB}));
+
+} // namespace
+} // namespace mediation
