@@ -191,3 +191,34 @@ TEST_F(ServiceFlowTest, AFailingServiceEndsTheSubmissionWithTheFailureToast) {
 }
 
 } // namespace
+
+namespace {
+
+// A submission whose answer is lost (the "cut" fault: stored, then the answer
+// breaks off) and is sent again as it was is stored once; a different one
+// afterwards is a new review.
+TEST_F(ServiceFlowTest, AFeedbackSentAgainAfterALostAnswerIsStoredOnce) {
+    ASSERT_TRUE(service);
+    const auto submit = [&](const std::string& text) {
+        shell::RateSystem::ShowFeedbackPopup();
+        shell::PFM_RateDialog& dialog = *shell::PFM_RateDialog::Instance();
+        dialog.reviewInputField->setText(text);
+        EXPECT_TRUE(engine::ui::press("Rate-Dialog/FeedbackPanel/SubmitFeedback"));
+        EXPECT_TRUE(pump([&] { return !dialog.IsSending(); }));
+        return toast();
+    };
+    service->setFault(*FaultProfile::parse("cut"));
+    EXPECT_EQ(submit("lost answer"), "Failed. Try again Later !");
+    engine::HttpClient::get().setTransport(nullptr);
+    service->setFault(FaultProfile{});
+    EXPECT_EQ(submit("lost answer"), "Thank you for your feedback.");
+    EXPECT_EQ(submit("lost answer"), "Thank you for your feedback.");
+
+    const auto reviews = storedReviews();
+    ASSERT_EQ(reviews.size(), 2u);
+    EXPECT_EQ(reviews[0].text, "lost answer");
+    EXPECT_FALSE(reviews[0].requestId.empty());
+    EXPECT_NE(reviews[0].requestId, reviews[1].requestId);
+}
+
+} // namespace

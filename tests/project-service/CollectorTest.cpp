@@ -95,6 +95,14 @@ protected:
     }
 
     std::vector<project_service::StoredEvent> stored() { return storedEvents(); }
+
+    httplib::Result postBatch(const Json& batch, const std::string& batchId) {
+        const std::string sent = gzip(batch.dump());
+        httplib::Headers headers{{"Authorization", project_service::hmacSha256Base64(kSecretKey, sent)},
+                                 {"Content-Encoding", "gzip"},
+                                 {"Idempotency-Key", batchId}};
+        return client()->Post(("/v2/" + std::string(kGameKey) + "/events").c_str(), headers, sent, "application/json");
+    }
 };
 
 PSTEST_FOR_EACH_STORE(CollectorTest);
@@ -299,4 +307,53 @@ TEST_P(CollectorTest, TheSecretKeyNeverReachesTheLog) {
     EXPECT_FALSE(log.entries().empty());
     EXPECT_FALSE(log.contains(kSecretKey));
     EXPECT_FALSE(log.contains("00285b94"));
+}
+
+// A client sends a batch again when the answer was lost; the collector keeps
+// one copy and answers the repeat as it answered the first.
+TEST_P(CollectorTest, ARepeatedBatchIdStoresNothingAndIsAnsweredAsTheFirst) {
+    const Json good = everyCategory();
+    for (int i = 0; i < 3; ++i) {
+        auto res = postBatch(good, "batch-7f3a");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << res->body;
+    }
+    EXPECT_EQ(stored().size(), good.size());
+
+    Json partly = Json::array({annotated("user"), with(annotated("design"), {{"event_id", ""}})});
+    auto first = postBatch(partly, "batch-partly");
+    auto again = postBatch(partly, "batch-partly");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->status, 400);
+    EXPECT_EQ(again->status, 400);
+    EXPECT_EQ(again->body, first->body);
+    EXPECT_EQ(stored().size(), good.size() + 1);
+
+    // A new id, or none (older clients), is a new batch.
+    EXPECT_EQ(postBatch(good, "batch-8c01")->status, 200);
+    EXPECT_EQ(post("events", good.dump())->status, 200);
+    EXPECT_EQ(stored().size(), 3 * good.size() + 1);
+
+    for (const std::string bad : {std::string(""), std::string(65, 'b'), std::string("a b"), std::string("a;b")}) {
+        SCOPED_TRACE(bad);
+        auto res = postBatch(good, bad);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400);
+    }
+    EXPECT_EQ(stored().size(), 3 * good.size() + 1);
+}
+
+// No store of JSON takes a NUL character in a text; the event is refused
+// like any other bad one and the rest of its batch stored.
+TEST_P(CollectorTest, AnEventWithANulInATextIsRefused) {
+    const Json batch = Json::array({with(annotated("design"), {{"event_id", "fine"}}),
+                                    with(annotated("design"), {{"event_id", "nul"}, {"note", std::string("a\0b", 3)}}),
+                                    with(annotated("design"), {{"event_id", "backslash"}, {"note", "\\u0000"}})});
+    auto res = post("events", batch.dump());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
+    EXPECT_EQ(Json::parse(res->body)["rejected"], Json::array({{{"index", 1}, {"error", "a text holds a NUL character"}}}));
+    const auto events = stored();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(Json::parse(events[1].json)["note"], "\\u0000");
 }

@@ -132,3 +132,42 @@ TEST_P(ReviewTest, CompressedBodiesAreRefusedUnread) {
     // The service still answers.
     EXPECT_EQ(postReview(form("4", "x"))->status, 200);
 }
+
+// A client that lost the answer sends the same request id again: stored once,
+// answered alike. Ids are the user's own: another user's same id is theirs.
+TEST_P(ReviewTest, ARetriedRequestIdIsStoredOnce) {
+    const auto post = [&](const std::string& user, std::optional<std::string> requestId) {
+        httplib::Headers headers{{"signature", kSignature}, {"userid", user}};
+        if (requestId) headers.emplace("Idempotency-Key", *requestId);
+        return client()->Post(("/review/add" + query()).c_str(), headers, form("4", "again"),
+                              "application/x-www-form-urlencoded");
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto res = post("u1", "Zq81kLm0");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << res->body;
+        EXPECT_NE(res->body.find("Review added"), std::string::npos);
+    }
+    EXPECT_EQ(post("u2", "Zq81kLm0")->status, 200);
+    EXPECT_EQ(post("u1", std::nullopt)->status, 200); // older clients send none
+    EXPECT_EQ(post("u1", std::nullopt)->status, 200);
+    for (const std::string bad : {std::string(""), std::string(65, 'r'), std::string("r 1"), std::string("r/1")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(post("u1", bad)->status, 400);
+    }
+    httplib::Headers twice{{"signature", kSignature}, {"userid", "u1"}, {"Idempotency-Key", "a"}, {"Idempotency-Key", "b"}};
+    EXPECT_EQ(client()->Post(("/review/add" + query()).c_str(), twice, form("4", "x"), "application/x-www-form-urlencoded")
+                  ->status,
+              400);
+
+    const auto reviews = stored();
+    ASSERT_EQ(reviews.size(), 4u);
+    EXPECT_EQ(reviews[0].requestId, "Zq81kLm0");
+    EXPECT_EQ(reviews[0].userId, "u1");
+    EXPECT_EQ(reviews[1].userId, "u2");
+    EXPECT_EQ(reviews[2].requestId, "");
+
+    std::ostringstream listing;
+    EXPECT_EQ(project_service::printReviews({database, scratch.path() / "store"}, listing), 0);
+    EXPECT_NE(listing.str().find(R"("request_id":"Zq81kLm0")"), std::string::npos) << listing.str();
+}

@@ -86,4 +86,24 @@ std::string RandomUuid() {
     return text;
 }
 
+std::string LinesDigest(const std::vector<std::string>& lines) {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    for (const std::string& line : lines) {
+        EVP_DigestUpdate(ctx, line.data(), line.size());
+        EVP_DigestUpdate(ctx, "\n", 1);
+    }
+    EVP_DigestFinal_ex(ctx, digest, &length);
+    EVP_MD_CTX_free(ctx);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += kHex[digest[i] >> 4];
+        out += kHex[digest[i] & 15];
+    }
+    return out;
+}
+
 } // namespace sdk::analytics

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sdk::analytics {
 
@@ -21,5 +22,9 @@ std::string Authorization(std::string_view secretKey, std::string_view body);
 
 // A version 4 UUID in lower case, from cryptographic randomness.
 std::string RandomUuid();
+
+// Hex SHA-256 over the lines, each ended by a line feed: tells whether a
+// batch is still made of the same events.
+std::string LinesDigest(const std::vector<std::string>& lines);
 
 } // namespace sdk::analytics

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,14 @@ struct SavedState {
     std::string userId;
     int sessionNum = 0;
     std::map<std::string, int> attempts;
+    // The batch being sent, until the collector answers for it: retried as
+    // it was, under the same id, so the collector stores it once even when an
+    // answer was lost (and across a restart).
+    struct PendingBatch {
+        std::string id;
+        std::size_t count = 0;
+        std::string digest; // LinesDigest of its events
+    } pending;
 };
 
 class AnalyticsSystem final : public engine::EngineSystem {
@@ -89,6 +98,13 @@ public:
                 if (auto it = doc.find("attempts"); it != doc.end() && it->is_object())
                     for (auto a = it->begin(); a != it->end(); ++a)
                         if (a->is_number_integer()) state.attempts[a.key()] = a->get<int>();
+                if (auto it = doc.find("pending_batch"); it != doc.end() && it->is_object()) {
+                    const nlohmann::json& p = *it;
+                    if (p.value("id", nlohmann::json()).is_string() && p.value("digest", nlohmann::json()).is_string() &&
+                        p.value("count", nlohmann::json()).is_number_unsigned()) {
+                        state.pending = {p["id"], p["count"].get<std::size_t>(), p["digest"]};
+                    }
+                }
             } else {
                 engine::Log::warning("Analytics: '" + (folder() / "state.json").string() +
                                      "' is damaged; starting as a new user");
@@ -101,6 +117,10 @@ public:
         nlohmann::json doc = {{"user_id", state.userId}, {"session_num", state.sessionNum}};
         doc["attempts"] = nlohmann::json::object();
         for (const auto& [key, n] : state.attempts) doc["attempts"][key] = n;
+        if (!state.pending.id.empty()) {
+            doc["pending_batch"] = {
+                {"id", state.pending.id}, {"count", state.pending.count}, {"digest", state.pending.digest}};
+        }
         if (!engine::Folders::create(folder())) return;
         engine::Files::writeAllText(folder() / "state.json", doc.dump(2) + "\n");
     }
@@ -170,7 +190,16 @@ public:
         }
         if (!queue || queue->size() == 0) return;
         const AnalyticsSettings& s = AnalyticsSettings::Get();
-        const std::vector<std::string> batch = queue->front(s.BatchEvents, s.BatchBytes);
+        std::vector<std::string> batch = queue->front(s.BatchEvents, s.BatchBytes);
+        if (!state.pending.id.empty()) {
+            std::vector<std::string> same = queue->front(state.pending.count, SIZE_MAX);
+            if (same.size() == state.pending.count && LinesDigest(same) == state.pending.digest) batch = std::move(same);
+            else state.pending = {}; // its events are gone (dropped past the cap): a new batch
+        }
+        if (state.pending.id.empty()) {
+            state.pending = {RandomUuid(), batch.size(), LinesDigest(batch)};
+            saveState();
+        }
         nlohmann::json events = nlohmann::json::array();
         for (const std::string& line : batch) {
             nlohmann::json e;
@@ -181,9 +210,18 @@ public:
             events.push_back(std::move(e));
         }
         const std::string json = events.dump();
-        inFlight = engine::HttpClient::get().send(post("events", json));
+        engine::HttpRequest request = post("events", json);
+        request.addHeader("Idempotency-Key", state.pending.id);
+        inFlight = engine::HttpClient::get().send(request);
         sending = Sending::Events;
         sendingCount = batch.size();
+    }
+
+    // Before the events leave the queue: a crash in between sends them again
+    // under a new id (stored twice) rather than a later batch under this one.
+    void forgetPending() {
+        state.pending = {};
+        saveState();
     }
 
     void retryLater(const std::string& why) {
@@ -205,11 +243,13 @@ public:
                 // The collector will never take this batch; holding it would block every later event.
                 engine::Log::error("Analytics: the collector rejected a batch of " + std::to_string(sendingCount) +
                                    " event(s) as invalid (400); dropping it");
+                forgetPending();
                 queue->removeFront(sendingCount);
                 drainNow = true;
                 return;
             } else if (was == Sending::Events && r.status == 413 && sendingCount > 1) {
                 AnalyticsSettings::Get().BatchEvents = std::max<std::size_t>(1, sendingCount / 2);
+                state.pending = {}; // not stored: sent again smaller, under a new id
                 drainNow = true;
                 return;
             }
@@ -231,6 +271,7 @@ public:
             drainNow = true;
             return;
         }
+        forgetPending();
         queue->removeFront(sendingCount);
         engine::Log::info("Analytics: sent " + std::to_string(sendingCount) + " event(s)");
         drainNow = queue->size() > 0;

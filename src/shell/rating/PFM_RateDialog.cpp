@@ -216,14 +216,20 @@ engine::Routine PFM_RateDialog::SubmitFeedbackRoutine(bool ratingOnly) {
     const engine::ui::InputField* field = reviewInputField.get();
     const int rating = currentRating;
     const int opened = m_opened;
+    const std::string text = field ? field->text() : std::string();
+    if (m_unconfirmed.requestId.empty() || m_unconfirmed.rating != rating || m_unconfirmed.text != text) {
+        m_unconfirmed = {RateSystem::GenerateRandomUserId(), rating, text};
+    }
     engine::HttpRequest request =
         ProjectServiceRequest("POST", shared::SharedConstants::ADD_REVIEW, PFMSettings::GetProjectID());
     request.addField("rating", std::to_string(rating))
-        .addField("review", field ? field->text() : std::string())
-        .addHeader("userid", userId);
+        .addField("review", text)
+        .addHeader("userid", userId)
+        .addHeader("Idempotency-Key", m_unconfirmed.requestId);
     engine::HttpResponse response = co_await engine::WaitForResponse(engine::HttpClient::get().send(request));
 
     if (response.succeeded()) {
+        m_unconfirmed = {};
         RateSystem::OnFeedbackSubmitted.invoke();
         NotificationSystem::ShowToast(ratingOnly ? "Thank you for your rating." : "Thank you for your feedback.",
                                       NotificationType::Info, NotificationPosition::Bottom);

@@ -78,6 +78,14 @@ private:
     bool skipRating = false;
     bool m_sending = false;
     int m_opened = 0; // dialogs shown so far
+    // The request id of the last submission the service did not confirm,
+    // with what it sent: the same rating and text sent again go under the
+    // same id, so a review whose answer was lost is stored once.
+    struct Unconfirmed {
+        std::string requestId;
+        int rating = 0;
+        std::string text;
+    } m_unconfirmed;
 };
 
 } // namespace shell

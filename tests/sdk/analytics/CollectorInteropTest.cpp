@@ -108,5 +108,21 @@ TEST_F(CollectorInteropTest, ACollectorThatIsDownKeepsTheEventsUntilItIsBack) {
     EXPECT_EQ(stored().size(), 6u);
 }
 
+// The collector stores a batch and its answer breaks off ("cut"): the SDK
+// sends it again under the same id, and the collector keeps the one copy.
+TEST_F(CollectorInteropTest, ABatchSentAgainAfterALostAnswerIsStoredOnce) {
+    ASSERT_TRUE(service);
+    GameAnalytics::Initialize(0);
+    ASSERT_TRUE(runUntil([] { return GameAnalytics::QueuedCount() == 0 && !GameAnalytics::IsSending(); }));
+    const std::size_t before = stored().size();
+    service->setFault(*project_service::FaultProfile::parse("cut"));
+    for (int i = 0; i < 4; ++i) GameAnalytics::NewDesignEvent("answer_lost:" + std::to_string(i));
+    ASSERT_TRUE(runUntil([&] { return stored().size() == before + 4 && !GameAnalytics::IsSending(); }));
+    EXPECT_EQ(GameAnalytics::QueuedCount(), 4u); // the SDK saw no answer
+    service->setFault(project_service::FaultProfile{});
+    ASSERT_TRUE(runUntil([] { return GameAnalytics::QueuedCount() == 0 && !GameAnalytics::IsSending(); }));
+    EXPECT_EQ(stored().size(), before + 4);
+}
+
 } // namespace
 } // namespace sdk::analytics

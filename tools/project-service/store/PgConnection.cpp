@@ -115,9 +115,11 @@ bool PgConnection::reconnect() {
     PQreset(m_conn);
     if (healthy()) {
         engine::Log::info("Project service: reconnected to PostgreSQL at " + where());
+        m_reportedDown = false;
         return true;
     }
-    logError("reconnecting failed");
+    if (!m_reportedDown) logError("reconnecting failed (tried again at each write; logged once)");
+    m_reportedDown = true;
     return false;
 }
 

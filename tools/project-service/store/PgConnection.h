@@ -68,6 +68,7 @@ private:
     int nextRow(PgResult& row);
     void logError(std::string_view what) const;
     pg_conn* m_conn;
+    bool m_reportedDown = false; // an outage is logged once, not at every try
 };
 
 template <class Row>

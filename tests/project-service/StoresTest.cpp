@@ -1,0 +1,220 @@
+// The stores beneath the service: group commit, concurrent and repeated
+// writes on both stores, damaged and older SQLite files.
+#include "ServiceFixture.h"
+
+#include "project-service/store/GroupCommit.h"
+#include "project-service/store/SqliteDatabase.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+using namespace pstest;
+using project_service::GroupCommit;
+using project_service::WriteResult;
+
+namespace {
+
+// Counts what the writer asks of the connection; each commit takes a while,
+// as a sync does.
+struct CountingTransaction : GroupCommit::Transaction {
+    std::atomic<int> begins{0}, commits{0}, rollbacks{0};
+    bool failCommits = false;
+    bool begin() override {
+        ++begins;
+        return true;
+    }
+    bool commit() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (failCommits) {
+            ++rollbacks;
+            return false;
+        }
+        ++commits;
+        return true;
+    }
+    void rollback() override { ++rollbacks; }
+};
+
+std::vector<WriteResult> runConcurrently(GroupCommit& group, int writers,
+                                         const std::function<WriteResult(int)>& write) {
+    std::vector<WriteResult> results(std::size_t(writers), WriteResult::Failed);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < writers; ++i) {
+        threads.emplace_back([&, i] { results[std::size_t(i)] = group.run([&, i] { return write(i); }); });
+    }
+    for (auto& t : threads) t.join();
+    return results;
+}
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(GroupCommitTest, WritesArrivingDuringACommitShareTheNextOne) {
+    CountingTransaction tx;
+    std::vector<WriteResult> results;
+    {
+        GroupCommit group(tx);
+        results = runConcurrently(group, 32, [](int) { return WriteResult::Stored; });
+    }
+    for (WriteResult r : results) EXPECT_EQ(r, WriteResult::Stored);
+    // One commit at a time, each taking what queued during the one before.
+    EXPECT_LT(tx.commits.load(), 16);
+    EXPECT_EQ(tx.rollbacks.load(), 0);
+}
+
+TEST(GroupCommitTest, AFailingWriteFailsAloneAndAFailedCommitFailsItsWrites) {
+    CountingTransaction tx;
+    {
+        GroupCommit group(tx);
+        const auto results = runConcurrently(group, 12, [](int i) {
+            return i == 5 ? WriteResult::Failed : i == 6 ? WriteResult::Repeat : WriteResult::Stored;
+        });
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(results[std::size_t(i)],
+                      i == 5 ? WriteResult::Failed : i == 6 ? WriteResult::Repeat : WriteResult::Stored);
+        }
+        tx.failCommits = true;
+        for (WriteResult r : runConcurrently(group, 6, [](int) { return WriteResult::Stored; })) {
+            EXPECT_EQ(r, WriteResult::Failed);
+        }
+    }
+    EXPECT_GE(tx.rollbacks.load(), 1);
+}
+
+class StoresTest : public StoreTest {};
+PSTEST_FOR_EACH_STORE(StoresTest);
+
+TEST_P(StoresTest, ConcurrentWritersAreAllStoredAndARepeatedIdOnce) {
+    service.reset();
+    auto store = project_service::openStore(database, scratch.path() / "store");
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->ping());
+    constexpr int kWriters = 16, kEach = 20;
+    std::atomic<int> stored{0}, repeats{0}, failed{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < kEach; ++i) {
+                project_service::Review r;
+                r.projectId = kProjectId;
+                r.platform = "Google";
+                r.version = "0.1.0";
+                r.userId = "writer" + std::to_string(w);
+                r.rating = i % 6;
+                r.text = "review " + std::to_string(i);
+                // Every writer also sends one review of user "same" under one id.
+                r.requestId = i == 0 ? "shared-id" : "r" + std::to_string(i);
+                if (i == 0) r.userId = "same";
+                const WriteResult result = store->addReview(r);
+                (result == WriteResult::Stored ? stored : result == WriteResult::Repeat ? repeats : failed)++;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(repeats.load(), kWriters - 1);
+    EXPECT_EQ(stored.load(), kWriters * (kEach - 1) + 1);
+
+    std::set<std::int64_t> ids;
+    std::set<std::pair<std::string, std::string>> requests;
+    int rows = 0;
+    ASSERT_TRUE(store->forEachReview([&](const project_service::Review& r) {
+        ++rows;
+        ids.insert(r.id);
+        EXPECT_TRUE(requests.insert({r.userId, r.requestId}).second) << r.userId << " " << r.requestId;
+    }));
+    EXPECT_EQ(rows, stored.load());
+    EXPECT_EQ(ids.size(), std::size_t(rows));
+}
+
+TEST_P(StoresTest, EventsAreReadByCategoryAndABatchIdCountsPerGame) {
+    service.reset();
+    auto store = project_service::openStore(database, scratch.path() / "store");
+    ASSERT_TRUE(store);
+    const std::vector<std::pair<std::string, std::string>> events = {
+        {"design", R"({"category":"design","event_id":"a"})"}, {"user", R"({"category":"user"})"}};
+    EXPECT_EQ(store->addEvents({"game1", "b1", events}), WriteResult::Stored);
+    EXPECT_EQ(store->addEvents({"game1", "b1", events}), WriteResult::Repeat);
+    EXPECT_EQ(store->addEvents({"game2", "b1", events}), WriteResult::Stored);
+    std::vector<std::string> seen;
+    ASSERT_TRUE(store->forEachEvent("design", [&](const project_service::StoredEvent& e) {
+        seen.push_back(e.game);
+        EXPECT_EQ(nlohmann::json::parse(e.json), nlohmann::json::parse(events[0].second));
+        EXPECT_EQ(e.receivedAt.size(), 20u);
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"game1", "game2"}));
+}
+
+// The game must start whatever it finds in its data folder.
+TEST_F(ServiceTest, ADamagedDatabaseIsKeptAsideAndAFreshOneMade) {
+    service.reset();
+    const auto folder = scratch.path() / "store";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string garbage(8192, '\x5a');
+    for (const char* name : {"reviews.db", "events.db"}) scratch.write(std::string("store/") + name, garbage);
+    startService();
+    for (const char* name : {"reviews.db", "events.db"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fileBytes(folder / (std::string(name) + ".corrupt")), garbage);
+    }
+    EXPECT_EQ(postReview("rating=3&review=fresh")->status, 200);
+    ASSERT_EQ(storedReviews().size(), 1u);
+}
+
+// Files of the service's first versions: the game key in every event row,
+// no request ids. Migrated in place, the key is nowhere in the files.
+TEST_F(ServiceTest, OlderDatabasesAreMigratedAndLoseTheirGameKeys) {
+    service.reset();
+    const auto folder = scratch.path() / "store";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string key = "35ce5495e30c6ed5d5d3480baf9bd062";
+    {
+        auto events = project_service::Database::open(folder / "events.db", true);
+        ASSERT_TRUE(events);
+        ASSERT_TRUE(events->exec(
+            "CREATE TABLE events (id INTEGER PRIMARY KEY, received_at TEXT NOT NULL, game_key TEXT NOT NULL, "
+            "category TEXT NOT NULL, event TEXT NOT NULL);"
+            "INSERT INTO events (received_at, game_key, category, event) VALUES "
+            "('2026-12-24T14:05:09Z', '" + key + "', 'design', '{\"category\":\"design\"}'),"
+            "('2026-12-24T14:05:10Z', '" + key + "', 'user', '{\"category\":\"user\"}');"));
+        auto reviews = project_service::Database::open(folder / "reviews.db", true);
+        ASSERT_TRUE(reviews);
+        ASSERT_TRUE(reviews->exec(
+            "CREATE TABLE reviews (id INTEGER PRIMARY KEY, received_at TEXT NOT NULL, project_id INTEGER NOT NULL, "
+            "platform TEXT NOT NULL, version TEXT NOT NULL, user_id TEXT NOT NULL, rating INTEGER NOT NULL, "
+            "review TEXT NOT NULL);"
+            "INSERT INTO reviews (received_at, project_id, platform, version, user_id, rating, review) VALUES "
+            "('2026-12-24T14:05:09Z', 4217, 'Google', '0.1.0', 'u1', 4, 'old');"));
+    }
+    startService();
+    const auto events = storedEvents();
+    ASSERT_EQ(events.size(), 2u);
+    for (const auto& e : events) EXPECT_EQ(e.game, project_service::gameTag(key));
+    service.reset();
+    for (const char* name : {"events.db", "events.db-wal"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fileBytes(folder / name).find(key), std::string::npos);
+    }
+
+    startService();
+    httplib::Headers headers{{"signature", kSignature}, {"userid", "u1"}, {"Idempotency-Key", "k1"}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(client()->Post(("/review/add" + query()).c_str(), headers, "rating=5&review=new",
+                                 "application/x-www-form-urlencoded")->status, 200);
+    }
+    const auto reviews = storedReviews();
+    ASSERT_EQ(reviews.size(), 2u);
+    EXPECT_EQ(reviews[0].text, "old");
+    EXPECT_EQ(reviews[1].requestId, "k1");
+}
