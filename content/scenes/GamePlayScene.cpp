@@ -46,6 +46,9 @@ namespace {
 constexpr int kLevelRewardCoins = 10;
 constexpr float kLevelEndDelay = 2.0f;
 constexpr int kReviveCountdown = 5;
+// A revive paid with gems instead of the video, and the protection it brings.
+constexpr int kReviveGems = 1;
+constexpr float kReviveProtectSeconds = 2.0f;
 
 SceneObject* node(SceneObject* parent, const char* name, vec3 pos = vec3(0)) {
     SceneObject* o = createObject(name, parent);
@@ -203,6 +206,8 @@ void buildGamePlayScene(Scene&) {
     level->GameLooseDelay = kLevelEndDelay;
     level->EnableReviveSystem = true;
     level->ReviveCountdown = kReviveCountdown;
+    level->ReviveGemPrice = kReviveGems;
+    level->LevelText = hud.levelText;
     level->ScorePanel = hud.scorePanel;
     level->ScoreText = hud.scoreText;
     level->RemainingPlayersText = hud.playersText;
@@ -222,7 +227,18 @@ void buildGamePlayScene(Scene&) {
     level->OnLevelLeaving.add([] {
         if (CharacterManager* cm = CharacterManager::Instance()) cm->EndCharacters();
     });
-    buildLevelUi(gameplay, *level);
+    level->OnLevelRevived.add([] {
+        for (ExplosionManager* e : findAll<ExplosionManager>()) e->ReactivateExplosion();
+    });
+    level->CanRevive = [] {
+        CharacterManager* cm = CharacterManager::Instance();
+        return cm && cm->CanRevivePlayer();
+    };
+    SceneObject* levelUi = buildLevelUi(gameplay, *level);
+    levelUi->getComponent<ReviveOffer>()->BringBack = [] {
+        CharacterManager* cm = CharacterManager::Instance();
+        return cm && cm->RevivePlayer(kReviveProtectSeconds);
+    };
 
 
     SceneObject* match = node(gameplay, "Match");
@@ -237,6 +253,7 @@ void buildGamePlayScene(Scene&) {
     characters->LogField = hud.lobbyLog;
     characters->virtualCameraFollow = cams.follow;
     characters->FloorLayers = LayerMask::layer(kArenaLayer);
+    characters->ProtectionLabel = hud.protectionText;
 
     // The player's slot is the match itself, which spawns the player's top in its lobby.
     level->Players.push_back({match});

@@ -8,9 +8,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/platform/Log.h"
+#include "shell/ads/AdsManager.h"
+#include "shell/ads/EventsManager.h"
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
+#include "shell/save/PFM_SaveSystem.h"
+#include "shell/save/SaveData.h"
+#include "shell/store/CurrencyTypes.h"
 
 namespace content {
 
@@ -28,13 +34,119 @@ void levelAgain(PFM_GamePlay* level) {
 }
 } // namespace
 
+using shell::AdsManager;
+
 void ReviveOffer::Revive() {
-    request.Show("Revive", [this] { levelAgain(Level.get()); });
+    if (m_step != Step::Offered) return;
+    if (!AdsManager::IsRewardVideoAvailable()) {
+        Log::info("Revive: no video is ready to pay for it");
+        refresh();
+        return;
+    }
+    if (AdsManager::IsFullScreenAdActive()) {
+        // A second full-screen ad would be refused now: the tap is kept, not dropped.
+        Log::info("Revive: the video follows once the ad on screen has closed");
+        m_step = Step::WaitingForAd;
+        refresh();
+        return;
+    }
+    showVideo();
+}
+
+void ReviveOffer::showVideo() {
+    m_step = Step::Watching;
+    const bool asked = request.Show("Revive", [this] { m_step = Step::Paid; });
+    // Completed within the call, or not asked at all.
+    if (!asked && m_step == Step::Watching) m_step = Step::Offered;
+    refresh();
+}
+
+void ReviveOffer::ReviveWithGems() {
+    shell::PFM_GamePlay* level = Level.get();
+    shell::SaveData* save = shell::SaveData::Instance.get();
+    if (m_step != Step::Offered || !level || !save || !level->ReviveAvailable()) return;
+    const int price = level->ReviveGemPrice;
+    if (price <= 0 || save->OtherCurrency < price) {
+        Log::info("Revive: not enough gems (" + std::to_string(save->OtherCurrency) + " of " + std::to_string(price) + ")");
+        return;
+    }
+    save->OtherCurrency -= price;
+    if (!shell::PFM_SaveSystem::SaveProgress()) {
+        save->OtherCurrency += price;
+        Log::error("Revive: the gems could not be saved as spent, so none were taken");
+        return;
+    }
+    m_gemsPaid = price;
+    shell::EventsManager::ResourceSpentEvent(shell::ResourceName(shell::CurrencyTypes::Other), price, "revive",
+                                             "level_" + std::to_string(level->currentLevel));
+    m_step = Step::Paid;
+    // The level-failed interstitial may be opening: the top comes back once it has closed.
+    if (!AdsManager::IsFullScreenAdActive()) bringBack();
+    refresh();
+}
+
+void ReviveOffer::bringBack() {
+    m_step = Step::Offered;
+    shell::PFM_GamePlay* level = Level.get();
+    const bool back = level && level->GameEnded && !level->reviveUsed && BringBack && BringBack();
+    if (back) {
+        m_gemsPaid = 0;
+        level->ContinueAfterRevive();
+        return;
+    }
+    Log::warning("Revive: the match is over, the player's top cannot come back");
+    if (m_gemsPaid > 0) {
+        // Paid for nothing: the gems go back.
+        if (shell::SaveData* save = shell::SaveData::Instance.get()) {
+            save->OtherCurrency += m_gemsPaid;
+            shell::PFM_SaveSystem::SaveProgress();
+        }
+        m_gemsPaid = 0;
+    }
+}
+
+void ReviveOffer::refresh() {
+    shell::PFM_GamePlay* level = Level.get();
+    const shell::SaveData* save = shell::SaveData::Instance.get();
+    const int gems = save ? save->OtherCurrency : 0;
+    const int price = level ? level->ReviveGemPrice : 0;
+    if (ui::Text* line = VideoLine.get()) {
+        const bool waiting = m_step == Step::WaitingForAd || (m_step == Step::Paid && m_gemsPaid == 0);
+        line->setText(waiting ? "AFTER THE AD" : AdsManager::IsRewardVideoAvailable() ? "VIDEO" : "NO VIDEO");
+    }
+    if (ui::Text* balance = GemBalance.get())
+        balance->setText("YOU HAVE " + std::to_string(gems) + (gems == 1 ? " GEM" : " GEMS"));
+    if (ui::Button* pay = GemButton.get()) {
+        pay->object().setActive(price > 0);
+        pay->setInteractable(m_step == Step::Offered && gems >= price);
+    }
+}
+
+void ReviveOffer::update() {
+    shell::PFM_GamePlay* level = Level.get();
+    ui::Button* offer = level ? level->ReviveButton.get() : nullptr;
+    const bool shown = offer && offer->object().activeSelf();
+    if (m_step == Step::WaitingForAd && !AdsManager::IsFullScreenAdActive()) showVideo();
+    if (m_step == Step::Watching && !AdsManager::IsFullScreenAdActive()) {
+        // Closed before its end: the offer can be taken again (a late completion still pays).
+        m_step = Step::Offered;
+    }
+    if (m_step == Step::Paid && !AdsManager::IsFullScreenAdActive()) bringBack();
+    if (!shown) return;
+    // The match ended meanwhile (a last rival stood alone): nothing to come back to.
+    if (m_step == Step::Offered && level->CanRevive && !level->CanRevive()) {
+        offer->object().setActive(false);
+        return;
+    }
+    refresh();
 }
 
 void PlayAgain::Play() { levelAgain(Level.get()); }
 
-void ReviveOffer::onDisable() { request.Cancel(); }
+void ReviveOffer::onDisable() {
+    request.Cancel();
+    m_step = Step::Offered;
+}
 
 SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     SceneObject* canvas = uiCanvas(parent, kLevelUiCanvas, kLevelUiSortOrder);
@@ -62,6 +174,7 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     // (the controller shows them on a win and on a loss), so the buttons of
     // both dialogues share the bottom row.
     Dialogue win = menuDialogue(canvas, "GameWinDialogue", "VICTORY!", {.titleColor = pal::gold});
+    level.GameWinLevelText = uiText(win.panel, "LevelText", kCentre, vec2(0, 110), vec2(500, 34), 28, "");
     ui::Button* winMenu = uiButton(win.panel, "MenuButton", vec2(-120, -160), vec2(200, 64), "MENU");
     winMenu->bind(&level, &PFM_GamePlay::LoadMainMenu);
     ui::Button* next = uiButton(win.panel, "NextButton", vec2(120, -160), vec2(200, 64), "NEXT", {.color = pal::go});
@@ -73,6 +186,7 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     level.GameWinNextButton = &next->object();
 
     Dialogue loss = menuDialogue(canvas, "GameLooseDialogue", "ELIMINATED", {.titleColor = pal::danger});
+    level.GameLooseLevelText = uiText(loss.panel, "LevelText", kCentre, vec2(0, 110), vec2(500, 34), 28, "");
     uiButton(loss.panel, "MenuButton", vec2(-120, -160), vec2(200, 64), "MENU")
         ->bind(&level, &PFM_GamePlay::LoadMainMenu);
     ui::Button* retry = uiButton(loss.panel, "RetryButton", vec2(120, -160), vec2(200, 64), "RETRY", {.color = pal::go});
@@ -95,8 +209,9 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     level.DoubleRewardBtn = &twice->object();
 
     // Shown from the moment of the loss, before the dialogue opens, so it
-    // lies above the dialogues rather than inside one.
-    ui::Button* offer = uiButton(canvas, "ReviveButton", vec2(0, -45), vec2(130, 130), "", {.color = pal::strip});
+    // lies above the dialogues rather than inside one. The ring pays with a
+    // video, the button beside it with gems.
+    ui::Button* offer = uiButton(canvas, "ReviveButton", vec2(-110, -45), vec2(130, 130), "", {.color = pal::strip});
     offer->bind(revive, &ReviveOffer::Revive);
     // A round countdown: the pie on a disc, a smaller disc over its middle for
     // the label (a square pie read as a half-filled box).
@@ -113,8 +228,17 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     auto* holeImage = hole->addComponent<ui::Image>(Color{0.08f, 0.09f, 0.14f, 1});
     holeImage->setSprite("circle");
     holeImage->setRaycastTarget(false);
-    // The label after the ring, so it is drawn over it.
-    uiText(&offer->object(), "Caption", kCentre, vec2(0), vec2(130, 130), 26, "REVIVE");
+    // The labels after the ring, so they are drawn over it.
+    uiText(&offer->object(), "Caption", kCentre, vec2(0, 10), vec2(130, 40), 26, "REVIVE");
+    revive->VideoLine = uiText(&offer->object(), "VideoLine", kCentre, vec2(0, -20), vec2(104, 24), 15, "VIDEO");
+    const int price = level.ReviveGemPrice;
+    const std::string gemLabel = "REVIVE: " + std::to_string(price) + (price == 1 ? " GEM" : " GEMS");
+    ui::Button* gems = uiButton(&offer->object(), "GemButton", vec2(220, 14), vec2(210, 64), gemLabel.c_str(),
+                                {.color = pal::plain, .fontSize = 26});
+    gems->bind(revive, &ReviveOffer::ReviveWithGems);
+    revive->GemButton = gems;
+    revive->GemBalance = uiText(&offer->object(), "GemBalance", kCentre, vec2(220, -40), vec2(260, 30), 22, "");
+    revive->GemBalance->setColor({0.55f, 0.9f, 1, 1});
     offer->object().setActive(false);
     level.ReviveButton = offer;
     level.ReviveFill = fill;

@@ -3,6 +3,8 @@
 // the pause, win and loss dialogues, the reward panel with its double-reward
 // button and the revive offer, all bound to the level controller.
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/WeakRef.h"
 #include "shell/ads/RewardedVideoRequest.h"
@@ -10,6 +12,10 @@
 namespace shell {
 class PFM_GamePlay;
 }
+namespace engine::ui {
+class Button;
+class Text;
+} // namespace engine::ui
 
 namespace content {
 
@@ -17,16 +23,35 @@ inline constexpr const char* kLevelUiCanvas = "LevelUi";
 // Above the match HUD, so open dialogues cover (and block) it.
 inline constexpr int kLevelUiSortOrder = 10;
 
-// The revive button's action: a rewarded video, and once it has been
-// watched to the end, the level again.
+// The revive offer's two ways to pay, a rewarded video (the ring) or the
+// level controller's gem price, and then the player's top back in the same
+// match (BringBack, the game's part) and the level going on. A tap while a
+// full-screen ad is opening or on screen (the level-failed interstitial)
+// waits for it to close, and the ring says so; the top comes back once the
+// paid video has closed.
 class ReviveOffer : public engine::Component {
 public:
     engine::WeakRef<shell::PFM_GamePlay> Level;
+    // Puts the player's top back into the match; false when it cannot (the match is over).
+    std::function<bool()> BringBack;
+    // The ring's second line: "VIDEO", "NO VIDEO", "AFTER THE AD".
+    engine::WeakRef<engine::ui::Text> VideoLine;
+    engine::WeakRef<engine::ui::Button> GemButton;
+    // "YOU HAVE 3 GEMS".
+    engine::WeakRef<engine::ui::Text> GemBalance;
 
     void Revive();
+    void ReviveWithGems();
+    void update() override;
     void onDisable() override;
 
 private:
+    enum class Step { Offered, WaitingForAd, Watching, Paid };
+    void showVideo();
+    void bringBack();
+    void refresh();
+    Step m_step = Step::Offered;
+    int m_gemsPaid = 0;
     shell::RewardedVideoRequest request;
 };
 

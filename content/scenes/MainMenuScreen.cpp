@@ -67,6 +67,7 @@ SceneObject* buildMainMenuScreen() {
     ui::uiText(canvas, "Tagline", vec2(0.5f, 1), vec2(0, -188), vec2(900, 40), 28, "Last top standing wins")
         ->setColor({0.8f, 0.85f, 1, 0.9f});
     menu->CoinsAmount = coinBadge(canvas);
+    menu->LevelAmount = levelBadge(canvas);
 
     // Two tops flank the way in.
     const auto& looks = skins();

@@ -36,6 +36,8 @@ MatchHud buildMatchHud(SceneObject* parent) {
     // A banner ad at the top of the screen would hide who got whom.
     banner->addComponent<ClearOfCoveredTop>();
     hud.killAnimator = banner->addComponent<Animator>();
+    // An interface animation: it finishes while the match is paused.
+    hud.killAnimator->setUnscaledTime(true);
     AnimationClip rest("Rest", 0.1f, true);
     rest.scaleKey("", 0, vec3(1));
     AnimationClip pop("Pop", 0.35f, false);
@@ -54,6 +56,13 @@ MatchHud buildMatchHud(SceneObject* parent) {
     hud.scorePanel->addComponent<ClearOfCoveredTop>();
     uiText(hud.scorePanel, "Label", vec2(0.5f, 1), vec2(0, -14), vec2(220, 28), 22, "KILLS");
     hud.scoreText = uiText(hud.scorePanel, "ScoreText", vec2(0.5f, 0), vec2(0, 20), vec2(220, 40), 36, "0");
+    hud.levelText = uiText(hud.canvas, "LevelText", vec2(1, 1), vec2(-130, -104), vec2(220, 30), 24, "");
+    hud.levelText->setColor({1, 0.82f, 0.25f, 1});
+    hud.levelText->object().addComponent<ClearOfCoveredTop>();
+
+    // Over the player's top, which the follow view keeps in the middle.
+    hud.protectionText = uiText(hud.canvas, "ProtectionText", vec2(0.5f), vec2(0, 120), vec2(400, 44), 34, "");
+    hud.protectionText->setColor({0.55f, 0.9f, 1, 1});
     return hud;
 }
 

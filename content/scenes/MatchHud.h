@@ -1,6 +1,6 @@
 #pragma once
 // The match's heads-up display: countdown, lobby log, kill banner,
-// remaining players and score.
+// remaining players, score, the level's number and a revived top's protection.
 
 #include "engine/core/Objects.h"
 
@@ -23,6 +23,8 @@ struct MatchHud {
     engine::SceneObject* scorePanel = nullptr;
     engine::ui::Text* scoreText = nullptr;
     engine::ui::Text* playersText = nullptr;
+    engine::ui::Text* levelText = nullptr;
+    engine::ui::Text* protectionText = nullptr;
 };
 
 MatchHud buildMatchHud(engine::SceneObject* parent);

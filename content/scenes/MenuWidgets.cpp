@@ -37,6 +37,16 @@ ui::Text* coinBadge(SceneObject* canvas) {
     return amount;
 }
 
+ui::Text* levelBadge(SceneObject* canvas) {
+    SceneObject* badge = ui::uiElement(canvas, "LevelBadge", vec2(0, 1), vec2(140, -46), vec2(220, 60));
+    auto* back = badge->addComponent<ui::Image>(pal::strip);
+    back->setSprite("pill");
+    back->setRaycastTarget(false);
+    ui::Text* level = ui::uiText(badge, "LevelAmount", vec2(0.5f), vec2(0), vec2(200, 56), 32, "LEVEL 1");
+    level->setColor(pal::gold);
+    return level;
+}
+
 ui::Button* menuButton(SceneObject* parent, const char* name, vec2 offset, vec2 size, const char* label,
                        ui::Color color, float fontSize, vec2 anchor) {
     return ui::uiButton(parent, name, offset, size, label,

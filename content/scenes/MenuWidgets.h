@@ -19,6 +19,8 @@ inline constexpr int kMenuSortOrder = 20;
 engine::SceneObject* menuBackdrop(engine::SceneObject* canvas, float bandHeight);
 // A gold coin and the balance beside it, at the top right; returns the balance text.
 engine::ui::Text* coinBadge(engine::SceneObject* canvas);
+// The player's level on a pill at the top left; returns its text.
+engine::ui::Text* levelBadge(engine::SceneObject* canvas);
 engine::ui::Text* screenTitle(engine::SceneObject* canvas, const char* title, float y, float size);
 // A rounded menu button.
 engine::ui::Button* menuButton(engine::SceneObject* parent, const char* name, engine::vec2 offset, engine::vec2 size,

@@ -30,6 +30,8 @@ public:
     virtual void HideSpotlightAd() = 0;
     virtual void PauseBackgroundAds() = 0;
     virtual void ResumeBackgroundAds() = 0;
+    // A full-screen ad is opening or on screen (another would be refused).
+    virtual bool IsFullScreenAdActive() const { return false; }
 
     // Analytics.
     virtual void PlayButtonEvent() = 0;
@@ -39,6 +41,14 @@ public:
     virtual void GenericProgressionStart(const std::string& eventName) = 0;
     virtual void GenericProgressionComplete(const std::string& eventName) = 0;
     virtual void GenericProgressionFail(const std::string& eventName) = 0;
+    // Progression with a level number, and resources earned (Source) or spent (Sink).
+    virtual void ProgressionStart(const std::string& EventName, int Index) = 0;
+    virtual void ProgressionComplete(const std::string& EventName, int Index) = 0;
+    virtual void ProgressionFail(const std::string& EventName, int Index) = 0;
+    virtual void ResourceAddedEvent(const std::string& Currency, float Amount, const std::string& ResourceType,
+                                    const std::string& ItemId) = 0;
+    virtual void ResourceSpentEvent(const std::string& Currency, float Amount, const std::string& ResourceType,
+                                    const std::string& ItemId) = 0;
 
     // A rewarded video shown through the facade was watched to the end.
     // Static like the facade's own events, so a listener can subscribe

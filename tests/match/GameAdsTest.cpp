@@ -1,6 +1,6 @@
 // The game's ads with the real mediation kit on the network stand-ins: the
 // launch app-open, the level-end interstitial, and the double reward, the
-// revive, the menu's free coins and the selection's video unlock, each paying
+// revive (back into the same match), the menu's free coins and the selection's video unlock, each paying
 // once for a watched video and nothing for a skipped one.
 
 #include <gtest/gtest.h>
@@ -132,7 +132,10 @@ TEST_P(LevelAdsTest, TheLevelsAdsShowAndAVideoPaysOnlyWhenWatched) {
         EXPECT_TRUE(fullScreenUp());
         ASSERT_TRUE(waitUntilNoFullScreenAd());
         engine.runFrames(2);
-        EXPECT_EQ(!old, c.pays) << "a watched video starts the level again, a skipped one leaves the loss";
+        ASSERT_TRUE(old) << "a revive started the level again";
+        EXPECT_EQ(!old->GameEnded, c.pays) << "a watched video brings the top back, a skipped one leaves the loss";
+        auto* top = match::CharacterManager::Instance()->player->getComponent<match::CharacterBase>();
+        EXPECT_EQ(top && !top->IsDead && top->isProtected(), c.pays);
     }
     EXPECT_EQ(Adwick::Counts().rewardedShown, 1);
     EXPECT_EQ(Adwick::Counts().rewardedCompleted, c.pays ? 1 : 0);

@@ -56,7 +56,8 @@ TEST_F(GameFlowTest, SplashMenuSelectionMatchWithTheChosenTopAndBack) {
     ASSERT_TRUE(ui::press("PlayerSelection/Canvas/Actions/PurchaseButton"));
     ASSERT_TRUE(pressWhenShown("NativeOverlay/Alert/Panel/Ok"));
     EXPECT_EQ(shell::SaveData::Instance->Coins, 850);
-    ASSERT_TRUE(pressWhenShown("PlayerSelection/Canvas/Actions/ChooseButton"));
+    // Bought is chosen: PLAY starts with it.
+    EXPECT_FALSE(ui::isVisible("PlayerSelection/Canvas/Actions/ChooseButton"));
     ASSERT_TRUE(pressWhenShown("PlayerSelection/Canvas/Actions/PlayButton"));
 
     ASSERT_TRUE(engine.runUntil(

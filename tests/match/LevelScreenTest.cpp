@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <tuple>
 
 #include "support/DataScope.h"
 #include "content/audio/Clips.h"
 #include "content/Startup.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "content/scenes/GamePlayScene.h"
@@ -20,6 +25,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UiPaths.h"
 #include "match/characters/CharacterBase.h"
+#include "match/characters/CharacterCollision.h"
 #include "match/flow/CharacterManager.h"
 #include "match/hazard/ExplosionManager.h"
 #include "content/scenes/SplashScene.h"
@@ -29,6 +35,7 @@
 #include "shell/core/GameManager.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/save/SaveData.h"
+#include "shell/settings/PFMSettings.h"
 
 namespace {
 
@@ -76,7 +83,7 @@ TEST_F(LevelScreenTest, PauseResumeAndMenuButtons) {
     playUntilGo();
     ASSERT_TRUE(ui::press(kUi + "PauseButton"));
     EXPECT_TRUE(ui::isVisible(kUi + "PauseDialogue"));
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.01f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
     EXPECT_FALSE(ui::press(kUi + "PauseButton")) << "the dialogue's backdrop covers the screen";
 
     ASSERT_TRUE(ui::press(kUi + "PauseDialogue/Panel/ResumeButton"));
@@ -98,7 +105,7 @@ TEST_F(LevelScreenTest, PauseKeyPausesOnlyALevelInPlay) {
     playUntilGo();
     content::pauseRunningLevel();
     EXPECT_TRUE(ui::isVisible(kUi + "PauseDialogue"));
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.01f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
     const std::size_t requests = facade.shown().size();
     EXPECT_GT(requests, 0u) << "pausing asks for its ads";
     content::pauseRunningLevel();
@@ -198,24 +205,199 @@ TEST_F(LevelScreenTest, AWinPaysByLevelAndItsVideoDoublesIt) {
     EXPECT_EQ(level()->currentLevel, 2);
 }
 
-TEST_F(LevelScreenTest, ReviveWatchesAVideoThenStartsTheLevelAgain) {
+// Where every top stands, by name (the player's top as "YOU").
+std::map<std::string, engine::vec3> standing() {
+    std::map<std::string, engine::vec3> out;
+    for (const auto& ref : match::CharacterManager::Instance()->Characters) {
+        if (const match::CharacterBase* c = ref.get(); c && !c->IsDead) out[c->object().name()] = c->transform().position();
+    }
+    return out;
+}
+
+// Paused for 700 s (the dialogue, then the store over it), the match has not
+// moved: no top, no blast, no elimination; the kill line's pop, an interface
+// animation, still plays out.
+TEST_F(LevelScreenTest, APauseFreezesTheMatchAndItsInterfaceStillAnimates) {
     FakeMediation facade;
     playUntilGo();
-    engine::SceneObject* player = match::CharacterManager::Instance()->player.get();
-    ASSERT_NE(player, nullptr);
-    player->getComponent<match::CharacterBase>()->KillCharacter(true);
-    EXPECT_TRUE(level()->GameEnded);
-    EXPECT_TRUE(ui::isVisible(kUi + "ReviveButton"));
+    auto* hazard = engine::findFirst<match::ExplosionManager>();
+    int blasts = 0;
+    hazard->OnBlast.add([&](const std::vector<std::string>&) { ++blasts; });
+    ASSERT_FALSE(level()->GameEnded);
+    const auto before = standing();
+    ASSERT_GE(before.size(), 2u);
+    const double matchTime = Time::time();
+    content::pauseRunningLevel();
+    auto* banner = ui::find("Gameplay/HUD/KillBanner");
+    ASSERT_NE(banner, nullptr);
+    banner->getComponent<engine::Animator>()->setTrigger("Kill");
+    engine.runFor(350);
+    EXPECT_NEAR(banner->transform().localScale().x, 1.0f, 1e-3) << "the interface stopped with the match";
+    ASSERT_TRUE(ui::press(kUi + "PauseDialogue/Panel/StoreButton"));
+    engine.runFor(350);
+    EXPECT_EQ(standing(), before) << "tops moved or went out while paused";
+    EXPECT_EQ(blasts, 0);
+    EXPECT_FALSE(level()->GameEnded);
+    EXPECT_NEAR(Time::time(), matchTime, 1e-6) << "match time ran on";
+    EXPECT_FLOAT_EQ(shell::PFMSettings::GetPauseTimeScale(), 0.01f) << "the kit setting is kept";
+}
 
-    engine::WeakRef<shell::PFM_GamePlay> old = level();
+// A full-screen ad over a level in play (the launch's app-open) holds the
+// match until it closes, then the match goes on by itself.
+TEST_F(LevelScreenTest, AFullScreenAdHoldsTheMatchUntilItCloses) {
+    FakeMediation facade;
+    playUntilGo();
+    facade.fullScreenActive = true;
+    engine.step();
+    const auto before = standing();
+    engine.runFor(30);
+    EXPECT_EQ(standing(), before);
+    EXPECT_FALSE(ui::isVisible(kUi + "PauseDialogue")) << "the ad is no pause the player must end";
+    facade.fullScreenActive = false;
+    engine.step();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
+class ReviveTest : public LevelScreenTest {
+protected:
+    match::CharacterManager* match() { return match::CharacterManager::Instance(); }
+    match::CharacterBase* playerTop() {
+        engine::SceneObject* p = match()->player.get();
+        return p ? p->getComponent<match::CharacterBase>() : nullptr;
+    }
+    // The player's top goes out: a kill credited to it first, so the revive has one to keep.
+    void loseWithAKill() {
+        playUntilGo();
+        playerTop()->ReceiveKill();
+        shell::GameManager::Instance()->UpdateScore(1);
+        playerTop()->KillCharacter(true);
+        ASSERT_TRUE(level()->GameEnded);
+    }
+    // The spawn point farthest from its nearest rival.
+    engine::vec3 farthestSpawn() {
+        engine::vec3 best{};
+        float bestDistance = -1;
+        for (const auto& ref : match()->AISpawns) {
+            const engine::vec3 at = ref->transform().position();
+            float nearest = 1e9f;
+            for (const auto& [name, pos] : standing())
+                nearest = std::min(nearest, std::hypot(pos.x - at.x, pos.z - at.z));
+            if (nearest > bestDistance) bestDistance = nearest, best = at;
+        }
+        return best;
+    }
+};
+
+// Revive puts the player's top back into the same match, not a new level:
+// the same rivals standing, the same kills, at the spawn point farthest from
+// them, protected from pushes for about 2 s (shown on screen), once per level.
+TEST_F(ReviveTest, AWatchedVideoBringsTheTopBackIntoTheSameMatch) {
+    FakeMediation facade;
+    loseWithAKill();
+    EXPECT_TRUE(ui::isVisible(kUi + "ReviveButton"));
+    const auto rivals = standing();
+    const engine::vec3 spawn = farthestSpawn();
+    engine::WeakRef<shell::PFM_GamePlay> same = level();
     ASSERT_TRUE(ui::press(kUi + "ReviveButton"));
     EXPECT_EQ(facade.shown().back(), "ShowRewardedVideo Revive 0");
     engine.runFrames(2);
-    EXPECT_TRUE(old) << "nothing happens until the video is watched";
+    EXPECT_TRUE(level()->GameEnded) << "back before the video was watched";
     FakeMediation::CompleteRewardedVideo();
-    EXPECT_TRUE(shell::GameManager::Instance()->RestartGamePlay);
-    EXPECT_TRUE(reloaded(old));
-    EXPECT_EQ(shell::SaveData::Instance->Coins, 100) << "a revive pays no reward";
+    engine.runFrames(3);
+
+    ASSERT_TRUE(same) << "the level was started again";
+    EXPECT_FALSE(level()->GameEnded);
+    EXPECT_FALSE(ui::isVisible(kUi + "ReviveButton"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    match::CharacterBase* top = playerTop();
+    ASSERT_NE(top, nullptr);
+    EXPECT_FALSE(top->IsDead);
+    EXPECT_TRUE(top->AutoMove) << "it drives at once";
+    EXPECT_EQ(top->Kills, 1);
+    EXPECT_EQ(shell::GameManager::Instance()->Score, 1);
+    // It has driven a few frames from there.
+    EXPECT_NEAR(top->transform().position().x, spawn.x, 0.6);
+    EXPECT_NEAR(top->transform().position().z, spawn.z, 0.6);
+    auto after = standing();
+    EXPECT_EQ(after.count("YOU"), 1u);
+    after.erase("YOU");
+    std::set<std::string> before, now;
+    for (const auto& [name, pos] : rivals) before.insert(name);
+    for (const auto& [name, pos] : after) now.insert(name);
+    EXPECT_EQ(now, before) << "not the same rivals";
+
+    // Protected: a push leaves it driving; the HUD says so until it ends.
+    EXPECT_TRUE(top->isProtected());
+    EXPECT_TRUE(ui::readText("Gameplay/HUD/ProtectionText").starts_with("PROTECTED"));
+    top->m_collision->Pushback(engine::vec3(5, 0, 0), 3);
+    EXPECT_TRUE(top->AutoMove) << "pushed while protected";
+    engine.runFor(2.1);
+    EXPECT_FALSE(top->isProtected());
+    EXPECT_EQ(ui::readText("Gameplay/HUD/ProtectionText"), "");
+    top->m_collision->Pushback(engine::vec3(5, 0, 0), 3);
+    EXPECT_FALSE(top->AutoMove) << "still protected after its time";
+
+    // Once per level.
+    top->KillCharacter(true);
+    EXPECT_TRUE(level()->GameEnded);
+    EXPECT_FALSE(ui::isVisible(kUi + "ReviveButton"));
+}
+
+// Gems pay for it too: the offer shows the price and the balance, and a
+// revive paid with the gem is saved as spent.
+TEST_F(ReviveTest, OneGemPaysWithoutAVideo) {
+    FakeMediation facade;
+    facade.rewardedAvailable = false;
+    shell::GameManager::Instance()->InitializeGame();
+    shell::SaveData::Instance->OtherCurrency = 1;
+    loseWithAKill();
+    ASSERT_TRUE(ui::isVisible(kUi + "ReviveButton")) << "offered with a gem and no video";
+    engine.step();
+    EXPECT_EQ(ui::readText(kUi + "ReviveButton/VideoLine"), "NO VIDEO");
+    EXPECT_EQ(ui::readText(kUi + "ReviveButton/GemBalance"), "YOU HAVE 1 GEM");
+    EXPECT_EQ(ui::readText(kUi + "ReviveButton/GemButton/Label"), "REVIVE: 1 GEM");
+    ASSERT_TRUE(ui::press(kUi + "ReviveButton/GemButton"));
+    engine.runFrames(2);
+    EXPECT_FALSE(level()->GameEnded);
+    EXPECT_EQ(shell::SaveData::Instance->OtherCurrency, 0);
+    EXPECT_EQ(std::count(facade.events.begin(), facade.events.end(), "Sink gems 1 revive level_1"), 1);
+    ASSERT_NE(playerTop(), nullptr);
+    EXPECT_FALSE(playerTop()->IsDead);
+}
+
+TEST_F(ReviveTest, WithoutAVideoOrAGemNoReviveIsOffered) {
+    FakeMediation facade;
+    facade.rewardedAvailable = false;
+    loseWithAKill();
+    EXPECT_FALSE(ui::isVisible(kUi + "ReviveButton"));
+}
+
+// A tap while the level-failed interstitial is opening is kept: the video
+// follows once the ad has closed, and the ring says so meanwhile.
+TEST_F(ReviveTest, ATapWhileAFullScreenAdOpensWaitsForItToClose) {
+    FakeMediation facade;
+    loseWithAKill();
+    facade.fullScreenActive = true;
+    ASSERT_TRUE(ui::press(kUi + "ReviveButton"));
+    engine.runFrames(3);
+    for (const std::string& call : facade.shown()) EXPECT_NE(call, "ShowRewardedVideo Revive 0") << "asked over the ad";
+    EXPECT_EQ(ui::readText(kUi + "ReviveButton/VideoLine"), "AFTER THE AD");
+    facade.fullScreenActive = false;
+    engine.runFrames(2);
+    EXPECT_EQ(facade.shown().back(), "ShowRewardedVideo Revive 0");
+}
+
+// The last rival standing alone ends the match: the offer goes, and nothing is paid.
+TEST_F(ReviveTest, TheOfferGoesWhenTheMatchHasAWinner) {
+    FakeMediation facade;
+    loseWithAKill();
+    ASSERT_TRUE(ui::isVisible(kUi + "ReviveButton"));
+    auto rivals = match()->Characters;
+    for (std::size_t i = 1; i < rivals.size(); ++i)
+        if (match::CharacterBase* c = rivals[i].get()) c->KillCharacter(true);
+    ASSERT_TRUE(engine.runUntil([&] { return !match()->CanRevivePlayer(); }, 6));
+    engine.runFrames(2);
+    EXPECT_FALSE(ui::isVisible(kUi + "ReviveButton"));
 }
 
 } // namespace

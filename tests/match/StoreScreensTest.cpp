@@ -53,7 +53,7 @@ TEST_F(StoreScreensTest, OverAPausedLevelTheStoreLeavesItPaused) {
     content::startGame(engine, startup, shell::Scenes::GamePlay);
     engine.runFor(6);
     ASSERT_TRUE(pressWhenShown("Gameplay/LevelUi/PauseButton"));
-    const float paused = shell::PFMSettings::GetPauseTimeScale();
+    const float paused = shell::PFMSettings::kFrozenTimeScale;
     ASSERT_FLOAT_EQ(Time::timeScale(), paused);
     ASSERT_TRUE(pressWhenShown("Gameplay/LevelUi/PauseDialogue/Panel/StoreButton"));
     engine.step();

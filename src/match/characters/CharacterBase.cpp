@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Renderers.h"
+#include "engine/time/Time.h"
 #include "engine/tween/TweenFactory.h"
 #include "match/characters/CharacterCollision.h"
 #include "match/characters/FallenBody.h"
@@ -90,6 +91,8 @@ void CharacterBase::drive() {
 bool CharacterBase::isThrown() const {
     return !AutoMove && m_firstResume != 0 && Engine::get().timedCalls().isPending(m_firstResume);
 }
+
+bool CharacterBase::isProtected() const { return ProtectedUntil > 0 && Time::time() < ProtectedUntil; }
 
 void CharacterBase::ResumeAutoMove() { AutoMove = true; }
 

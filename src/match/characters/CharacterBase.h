@@ -48,6 +48,8 @@ public:
     // drops below this height (where the scenery hides it); a body that comes
     // to rest above it stays where it lies.
     float FallenBodyHideHeight = -100;
+    // Scaled game time until which pushes leave this top alone (a revived top's protection).
+    double ProtectedUntil = 0;
 
     void InitCharacter();
     void StopCharacter();
@@ -62,6 +64,8 @@ public:
     int skinIndex() const { return m_skinIndex; }
     // Stopped by a push and not driving again yet: it may be on its way out.
     bool isThrown() const;
+    // Pushes leave it alone for now.
+    bool isProtected() const;
 
 protected:
     // The forward drive of the player's top and the bots: the velocity becomes

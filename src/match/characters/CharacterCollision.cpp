@@ -29,7 +29,7 @@ void CharacterCollision::ResetTrigger() { triggered = false; }
 
 void CharacterCollision::Pushback(vec3 forceDir, float mass) {
     CharacterBase* base = m_Base.get();
-    if (!base) return;
+    if (!base || base->isProtected()) return;
     base->StopCharacter();
     // Not normalised on purpose: farther centres and heavier opponents throw harder.
     if (RigidBody* rb = base->m_RB.get()) rb->addForce(base->PushBackForce * forceDir * mass, ForceMode::VelocityChange);

@@ -17,6 +17,7 @@
 #include "match/arena/EnvironmentManager.h"
 #include "match/cameras/cineCameraController.h"
 #include "match/characters/CharacterBase.h"
+#include "match/characters/SpawnShield.h"
 #include "shell/core/GameManager.h"
 
 namespace match {
@@ -144,7 +145,11 @@ void CharacterManager::RemoveFromManager(CharacterBase* c) {
     auto it = std::find_if(Characters.begin(), Characters.end(), [&](const auto& r) { return r.get() == c; });
     if (it != Characters.end()) Characters.erase(it);
     const bool playerOut = c && &c->object() == player.get();
-    if (playerOut) holdFollowView();
+    if (playerOut) {
+        holdFollowView();
+        m_playerOut = true;
+        m_playerKills = c->Kills;
+    }
     shell::GameManager::Instance()->UpdatePlayers(int(Characters.size()) - 1);
     // The last two tops often go out in the same physics step, or a few steps
     // apart when one blast threw both, and the physics reports an exit a step
@@ -221,6 +226,74 @@ void CharacterManager::StartMovement() {
         }
     }
     OnMovementStarted.invoke(count);
+}
+
+bool CharacterManager::CanRevivePlayer() const {
+    if (m_victoryDeclared || AISpawns.empty() || !PlayerPrefab) return false;
+    // Out, or on its way out (eliminated, still in the list until its removal).
+    const SceneObject* p = player.get();
+    const CharacterBase* self = p ? p->getComponent<CharacterBase>() : nullptr;
+    if (!m_playerOut && !(self && self->IsDead)) return false;
+    for (const auto& ref : Characters) {
+        const CharacterBase* c = ref.get();
+        if (c && !c->IsDead && &c->object() != p) return true;
+    }
+    return false;
+}
+
+int CharacterManager::revivalSpawn() const {
+    // Farthest from every rival: the largest distance to the nearest one.
+    int best = -1;
+    float bestDistance = -1;
+    for (int i = 0; i < int(AISpawns.size()); ++i) {
+        const SceneObject* at = AISpawns[std::size_t(i)].get();
+        if (!at) continue;
+        const vec3 here = at->transform().position();
+        float nearest = 1e9f;
+        for (const auto& ref : Characters) {
+            const CharacterBase* c = ref.get();
+            if (!c || c->IsDead) continue;
+            const vec3 d = c->transform().position() - here;
+            nearest = std::min(nearest, std::hypot(d.x, d.z));
+        }
+        if (nearest > bestDistance) {
+            bestDistance = nearest;
+            best = i;
+        }
+    }
+    return best;
+}
+
+CharacterBase* CharacterManager::RevivePlayer(float protectSeconds) {
+    if (!CanRevivePlayer()) {
+        Log::warning("CharacterManager: the player cannot come back into this match");
+        return nullptr;
+    }
+    const int at = revivalSpawn();
+    SceneObject* p = at >= 0 ? spawn(PlayerPrefab, AISpawns[std::size_t(at)].get()) : nullptr;
+    CharacterBase* top = p ? p->getComponent<CharacterBase>() : nullptr;
+    if (!top) {
+        Log::error("CharacterManager: the player's top could not be made again");
+        return nullptr;
+    }
+    p->setName("YOU");
+    player = p;
+    m_playerOut = false;
+    // A rival left alone by the player's fall is no winner now.
+    m_survivor = {};
+    m_spawnIndex.emplace_back(p, at);
+    assignCameras(*p);
+    // As it was: its kills and the growth each one gave (without the tween).
+    top->Kills = m_playerKills;
+    const float growth = 0.25f * float(m_playerKills);
+    p->transform().setLocalScale(p->transform().localScale() + vec3(growth));
+    if (RigidBody* rb = p->getComponent<RigidBody>()) rb->setMass(rb->mass() + growth);
+    top->AutoMove = true;
+    top->ProtectedUntil = Time::time() + protectSeconds;
+    p->addComponent<SpawnShield>()->Label = ProtectionLabel;
+    Log::info("CharacterManager: YOU back at spawn point " + std::to_string(at) + " with " +
+              std::to_string(m_playerKills) + " kill(s)");
+    return top;
 }
 
 void CharacterManager::EndCharacters() {

@@ -56,6 +56,16 @@ public:
     void StartMovement();
     void EndCharacters();
 
+    // The player's top can come back into this match: it is out, the match
+    // has no winner yet and a rival still stands.
+    bool CanRevivePlayer() const;
+    // Brings it back as it went out (its kills and the growth they gave),
+    // driving at once, at the spawn point farthest from every rival,
+    // protected from pushes for `protectSeconds` (scaled). Null when it cannot.
+    CharacterBase* RevivePlayer(float protectSeconds);
+    // Text a revived top's protection counts down in (optional).
+    engine::WeakRef<engine::ui::Text> ProtectionLabel;
+
     // The elements as a stack in random order: the back of the vector is the top.
     template <class T>
     static std::vector<T> CreateShuffledDeck(const std::vector<T>& items) {
@@ -92,6 +102,10 @@ private:
     double m_survivorSince = 0;
     bool standsInPlay(CharacterBase& c) const;
     bool m_victoryDeclared = false;
+    // The player's kills when it went out, for a revive.
+    int m_playerKills = 0;
+    bool m_playerOut = false;
+    int revivalSpawn() const;
 };
 
 } // namespace match

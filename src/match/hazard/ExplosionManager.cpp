@@ -110,4 +110,12 @@ void ExplosionManager::DeactivateExplosion() {
     if (Animator* a = CrosshairAnim.get()) a->setBool("Explode", false);
 }
 
+void ExplosionManager::ReactivateExplosion() {
+    if (!m_deactivated) return;
+    m_deactivated = false;
+    stopAll();
+    cleanUp();
+    initialise();
+}
+
 } // namespace match

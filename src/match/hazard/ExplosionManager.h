@@ -34,6 +34,8 @@ public:
     engine::Event<const std::vector<std::string>&> OnBlast;
     void ChangePosition();
     void DeactivateExplosion();
+    // The level goes on after all (a revive): the hazard starts its cycle again.
+    void ReactivateExplosion();
 
     void onEnable() override;
     void onDisable() override;

@@ -113,7 +113,7 @@ public:
     int NetworkCounter() const { return networkCounter; }
     bool FirstStart() const { return firstStart; }
     bool AppOpenShownAtFirstStart() const { return appOpenShownAtfirstStart; }
-    bool IsFullScreenAdActive() const { return fullScreen != FullScreen::None; }
+    bool IsFullScreenAdActive() const override { return fullScreen != FullScreen::None; }
     bool IsLoaderShowing() const;
     int AppOpenPriorityIndex() const { return appOpenPriorityIndex; }
     int RewardedPriorityIndex() const { return rewardedPriorityIndex; }
@@ -170,13 +170,13 @@ public:
     void GenericProgressionStart(const std::string& eventName) override;
     void GenericProgressionComplete(const std::string& eventName) override;
     void GenericProgressionFail(const std::string& eventName) override;
-    void ProgressionStart(const std::string& EventName, int Index);
-    void ProgressionComplete(const std::string& EventName, int Index);
-    void ProgressionFail(const std::string& EventName, int Index);
+    void ProgressionStart(const std::string& EventName, int Index) override;
+    void ProgressionComplete(const std::string& EventName, int Index) override;
+    void ProgressionFail(const std::string& EventName, int Index) override;
     void ResourceAddedEvent(const std::string& Currency, float Amount, const std::string& ResourceType,
-                            const std::string& ItemId);
+                            const std::string& ItemId) override;
     void ResourceSpentEvent(const std::string& Currency, float Amount, const std::string& ResourceType,
-                            const std::string& ItemId);
+                            const std::string& ItemId) override;
     void VeltoAdDisplayed(const std::string& appName);
     void VeltoAdClicked(const std::string& appName);
     void IronsourceImpressionDataEvent(const sdk::ironsource::ImpressionData& impressionData) override;

@@ -115,6 +115,11 @@ void AdsManager::HideSpotlightVideo() {
     facade->HideSpotlightAd();
 }
 
+bool AdsManager::IsFullScreenAdActive() {
+    AdMediation* facade = AdMediation::Instance();
+    return facade && facade->IsFullScreenAdActive();
+}
+
 void AdsManager::PauseBackgroundAds() {
     if (AdMediation* facade = AdMediation::Instance()) facade->PauseBackgroundAds();
 }

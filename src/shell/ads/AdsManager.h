@@ -29,6 +29,8 @@ public:
     static void ShowRewardedVideo(const std::string& placementName);
     static void ShowSpotlightVideo();
     static void HideSpotlightVideo();
+    // A full-screen ad is opening or on screen: another one would be refused now.
+    static bool IsFullScreenAdActive();
     static void PauseBackgroundAds();
     static void ResumeBackgroundAds();
 

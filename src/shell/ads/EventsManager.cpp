@@ -46,4 +46,29 @@ void EventsManager::GenericProgressionFail(const std::string& eventName) {
     if (AdMediation* facade = present()) facade->GenericProgressionFail(eventName);
 }
 
+void EventsManager::ProgressionStart(const std::string& EventName, int Index) {
+    if (AdMediation* facade = present()) facade->ProgressionStart(EventName, Index);
+}
+
+void EventsManager::ProgressionComplete(const std::string& EventName, int Index) {
+    if (AdMediation* facade = present()) facade->ProgressionComplete(EventName, Index);
+}
+
+void EventsManager::ProgressionFail(const std::string& EventName, int Index) {
+    if (AdMediation* facade = present()) facade->ProgressionFail(EventName, Index);
+}
+
+void EventsManager::ResourceAddedEvent(const std::string& Currency, int Amount, const std::string& ResourceType,
+                                       const std::string& ItemId) {
+    // Nothing earned is nothing to report (a win without the reward system).
+    if (Amount <= 0) return;
+    if (AdMediation* facade = present()) facade->ResourceAddedEvent(Currency, float(Amount), ResourceType, ItemId);
+}
+
+void EventsManager::ResourceSpentEvent(const std::string& Currency, int Amount, const std::string& ResourceType,
+                                       const std::string& ItemId) {
+    if (Amount <= 0) return;
+    if (AdMediation* facade = present()) facade->ResourceSpentEvent(Currency, float(Amount), ResourceType, ItemId);
+}
+
 } // namespace shell

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "shared/SharedUtils.h"
 #include "shell/ads/AdsManager.h"
+#include "shell/ads/EventsManager.h"
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/save/PFM_SaveSystem.h"
@@ -34,6 +35,14 @@ void setActive(const engine::WeakRef<SceneObject>& object, bool active) {
 void setText(const engine::WeakRef<engine::ui::Text>& text, const std::string& value) {
     if (engine::ui::Text* t = text.get()) t->setText(value);
 }
+
+std::string levelLine(int level, const char* what) {
+    return "LEVEL " + std::to_string(level) + (what[0] ? std::string(" ") + what : std::string());
+}
+
+// The analytics names of a level's progression and of the coins it pays.
+constexpr const char* kProgression = "level";
+constexpr const char* kCoins = "coins";
 
 // The shared progress record; the game manager creates it before any level starts.
 SaveData* progress() {
@@ -67,12 +76,18 @@ void PFM_GamePlay::initialise() {
     gm->OnGameInitialized.removeAll(static_cast<const void*>(this));
 
     GameEnded = false;
+    reviveUsed = false;
+    scoreBanked = 0;
+    endRoutine = 0;
+    reviveRoutine = 0;
     startCounter = 3;
     gm->Score = 0;
     rewardAmount = 0;
     currentSublevel = 0;
     if (SaveData* save = progress()) currentLevel = save->Level;
     currentPlayer = gm->CurrentPlayer;
+    showLevel();
+    EventsManager::ProgressionStart(kProgression, currentLevel);
 
     setActive(PauseDialogue, false);
     setActive(ExitDialogue, false);
@@ -140,6 +155,12 @@ engine::Routine PFM_GamePlay::startCountdown() {
     }
 }
 
+void PFM_GamePlay::showLevel() {
+    setText(LevelText, levelLine(currentLevel, ""));
+    setText(GameWinLevelText, levelLine(currentLevel, "CLEARED"));
+    setText(GameLooseLevelText, levelLine(currentLevel, "FAILED"));
+}
+
 void PFM_GamePlay::UpdateScore() { setText(ScoreText, std::to_string(GameManager::Instance()->Score)); }
 
 void PFM_GamePlay::UpdatePlayers(int Amount) {
@@ -163,26 +184,42 @@ void PFM_GamePlay::UpdateSubLevel() {
 
 void PFM_GamePlay::OverrideRewardsValue(int rewardVal) { setText(RewardText, std::to_string(rewardVal)); }
 
+void PFM_GamePlay::bankScore() {
+    SaveData* save = progress();
+    const int score = GameManager::Instance()->Score;
+    // A running total of level scores, not a best.
+    if (save) save->HighScore = engine::saturatingAdd(save->HighScore, score - scoreBanked);
+    scoreBanked = score;
+}
+
+// The reward is saved in the same write as the level's outcome: a game killed
+// before the result dialogue opens has lost neither. The dialogue then shows
+// the amount saved.
 void PFM_GamePlay::GameWin() {
     if (GameEnded) return;
     OnLevelWon.invoke();
     GameEnded = true;
     OnLevelEnded.invoke();
-    startRoutine(winRoutine());
+    endRoutine = startRoutine(winRoutine());
+    if (EnableRewardSystem) CalculateRewards(true);
     if (SaveData* save = progress()) {
         // Saturated: the stored fields are 32-bit, and a crafted save can sit at their limit.
         save->Level = engine::saturatingAdd(save->Level, 1);
-        // A running total of level scores, not a best.
-        save->HighScore = engine::saturatingAdd(save->HighScore, GameManager::Instance()->Score);
+        bankScore();
         PFM_SaveSystem::SaveProgress();
     }
+    EventsManager::ProgressionComplete(kProgression, currentLevel);
+    if (EnableRewardSystem) EventsManager::ResourceAddedEvent(kCoins, rewardAmount, "reward", "level_win");
     setActive(DoubleRewardBtn, AdsManager::IsRewardVideoAvailable());
 }
 
 engine::Routine PFM_GamePlay::winRoutine() {
     co_await engine::WaitForSeconds(GameWinDelay);
     setActive(GameWinDialogue, true);
-    if (EnableRewardSystem) CalculateRewards(true);
+    if (EnableRewardSystem) {
+        OverrideRewardsValue(rewardAmount);
+        setActive(RewardPanel, true);
+    }
     GameManager::Instance()->PlayCount += 1;
     AdsManager::ShowAds(shared::PlacementNames::LevelComplete);
     engine::Time::setTimeScale(PFMSettings::Instance().PauseTimeScale);
@@ -193,24 +230,30 @@ void PFM_GamePlay::GameLoose() {
     GameEnded = true;
     OnLevelLost.invoke();
     OnLevelEnded.invoke();
-    startRoutine(looseRoutine());
+    endRoutine = startRoutine(looseRoutine());
     engine::ui::Button* revive = ReviveButton.get();
-    if (EnableReviveSystem && AdsManager::IsRewardVideoAvailable()) {
+    if (ReviveAvailable()) {
         if (revive) revive->object().setActive(true);
-        startRoutine(reviveCountdown());
+        reviveRoutine = startRoutine(reviveCountdown());
     } else if (revive) {
         revive->object().setActive(false);
     }
-    if (SaveData* save = progress()) {
-        save->HighScore = engine::saturatingAdd(save->HighScore, GameManager::Instance()->Score);
+    if (EnableRewardSystem) CalculateRewards(false);
+    if (progress()) {
+        bankScore();
         PFM_SaveSystem::SaveProgress();
     }
+    EventsManager::ProgressionFail(kProgression, currentLevel);
+    if (EnableRewardSystem) EventsManager::ResourceAddedEvent(kCoins, rewardAmount, "reward", "level_loss");
 }
 
 engine::Routine PFM_GamePlay::looseRoutine() {
     co_await engine::WaitForSeconds(GameLooseDelay);
     setActive(GameLooseDialogue, true);
-    if (EnableRewardSystem) CalculateRewards(false);
+    if (EnableRewardSystem) {
+        OverrideRewardsValue(rewardAmount);
+        setActive(RewardPanel, true);
+    }
     AdsManager::ShowAds(shared::PlacementNames::LevelFailed);
     GameManager::Instance()->PlayCount += 1;
     engine::Time::setTimeScale(PFMSettings::Instance().PauseTimeScale);
@@ -229,6 +272,44 @@ engine::Routine PFM_GamePlay::reviveCountdown() {
     if (engine::ui::Button* revive = ReviveButton.get()) revive->object().setActive(false);
 }
 
+bool PFM_GamePlay::ReviveAvailable() const {
+    if (!EnableReviveSystem || !GameEnded || reviveUsed || (CanRevive && !CanRevive())) return false;
+    if (AdsManager::IsRewardVideoAvailable()) return true;
+    const SaveData* save = SaveData::Instance.get();
+    return ReviveGemPrice > 0 && save && save->OtherCurrency >= ReviveGemPrice;
+}
+
+void PFM_GamePlay::ContinueAfterRevive() {
+    if (!GameEnded || reviveUsed) {
+        engine::Log::warning("ContinueAfterRevive ignored: the level is not lost, or was revived already");
+        return;
+    }
+    // Only a lost level has a revive offer: a win is never undone.
+    SceneObject* loss = GameLooseDialogue.get();
+    engine::ui::Button* revive = ReviveButton.get();
+    const bool offered = (loss && loss->activeSelf()) || (revive && revive->object().activeSelf());
+    if (!offered) {
+        engine::Log::warning("ContinueAfterRevive ignored: no revive was on offer");
+        return;
+    }
+    reviveUsed = true;
+    GameEnded = false;
+    stopRoutine(endRoutine);
+    stopRoutine(reviveRoutine);
+    endRoutine = reviveRoutine = 0;
+    // The loss's coins stay paid: they were saved and shown.
+    rewardAmount = 0;
+    setActive(GameLooseDialogue, false);
+    setActive(RewardPanel, false);
+    setActive(DoubleRewardBtn, false);
+    if (revive) revive->object().setActive(false);
+    engine::Time::setTimeScale(PFMSettings::GetDefaultTimeScale());
+    if (PFM_SFXController* sfx = PFM_SFXController::Instance()) sfx->CrossFadeMusicLoop(SoundType::GamePlayMusic);
+    // The revived attempt is an attempt of its own in the analytics.
+    EventsManager::ProgressionStart(kProgression, currentLevel);
+    OnLevelRevived.invoke();
+}
+
 void PFM_GamePlay::CalculateRewards(bool win) {
     const int base = GameReward.BaseAmount;
     if (!win) {
@@ -238,12 +319,8 @@ void PFM_GamePlay::CalculateRewards(bool win) {
     } else {
         rewardAmount = engine::saturatingMul(GameManager::Instance()->Score, base);
     }
-    if (SaveData* save = progress()) {
-        save->Coins = engine::saturatingAdd(save->Coins, rewardAmount);
-        PFM_SaveSystem::SaveProgress();
-    }
-    OverrideRewardsValue(rewardAmount);
-    setActive(RewardPanel, true);
+    // Saved by the caller, with the level's outcome.
+    if (SaveData* save = progress()) save->Coins = engine::saturatingAdd(save->Coins, rewardAmount);
 }
 
 void PFM_GamePlay::DoubleRewardsVideo() {
@@ -255,6 +332,7 @@ void PFM_GamePlay::doubleRewardEarned() {
         save->Coins = engine::saturatingAdd(save->Coins, rewardAmount);
         PFM_SaveSystem::SaveProgress();
     }
+    EventsManager::ResourceAddedEvent(kCoins, rewardAmount, "reward", "double_rewards");
     rewardAmount = engine::saturatingMul(rewardAmount, 2);
     OverrideRewardsValue(rewardAmount);
     // One doubling per level: another video would double the doubled amount again.
@@ -268,14 +346,35 @@ void PFM_GamePlay::PauseGame() {
         engine::Log::info("PauseGame ignored: the level has ended");
         return;
     }
-    if (engine::SceneObject* open = PauseDialogue.get(); open && open->activeInHierarchy()) return;
+    if (IsPaused()) return;
     PFM_SFXController* sfx = PFM_SFXController::Instance();
     if (sfx) sfx->PlaySingleSFX(SoundType::ButtonPressed);
     setActive(PauseDialogue, true);
     AdsManager::ShowAds(shared::PlacementNames::PauseScreen);
     AdsManager::ShowBanner();
     if (sfx) sfx->PauseMusicLoop();
-    engine::Time::setTimeScale(PFMSettings::GetPauseTimeScale());
+    // Stopped, not slowed (the kit setting's scale is for the result dialogue).
+    engine::Time::setTimeScale(PFMSettings::kFrozenTimeScale);
+}
+
+bool PFM_GamePlay::IsPaused() const {
+    engine::SceneObject* open = PauseDialogue.get();
+    return open && open->activeInHierarchy();
+}
+
+void PFM_GamePlay::update() {
+    // A full-screen ad over a level in play (one the level did not ask for,
+    // such as the launch's app-open ad) must not let the match run on behind
+    // it: the match waits, and goes on by itself once the ad has closed.
+    const bool adUp = AdsManager::IsFullScreenAdActive();
+    if (!heldForAd && adUp && !GameEnded && !IsPaused()) {
+        heldForAd = true;
+        engine::Log::info("A full-screen ad is over the level: the match waits for it");
+        engine::Time::setTimeScale(PFMSettings::kFrozenTimeScale);
+    } else if (heldForAd && !adUp) {
+        heldForAd = false;
+        if (!IsPaused() && !GameEnded) engine::Time::setTimeScale(PFMSettings::GetDefaultTimeScale());
+    }
 }
 
 void PFM_GamePlay::ResumeGame() {

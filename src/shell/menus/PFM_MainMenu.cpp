@@ -13,6 +13,7 @@
 #include "shared/ConsentDialogue.h"
 #include "shared/SharedUtils.h"
 #include "shell/ads/AdsManager.h"
+#include "shell/ads/EventsManager.h"
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/flow/PFM_InterfaceController.h"
@@ -94,6 +95,7 @@ void PFM_MainMenu::setUp() {
 void PFM_MainMenu::showCoins() {
     const SaveData* save = SaveData::Instance.get();
     if (engine::ui::Text* t = CoinsAmount.get()) t->setText(std::to_string(save ? save->Coins : 0));
+    if (engine::ui::Text* t = LevelAmount.get()) t->setText("LEVEL " + std::to_string(save ? save->Level : 1));
 }
 
 void PFM_MainMenu::PlayGame() {
@@ -121,6 +123,7 @@ void PFM_MainMenu::GiveFreeCoins() {
         return;
     }
     save->Coins = engine::saturatingAdd(save->Coins, amount);
+    EventsManager::ResourceAddedEvent(ResourceName(CurrencyTypes::Coins), amount, "video", "free_coins");
     playSound(SoundType::VirtualItemPurchased);
     sdk::native::NativeServices::get().ShowMessage("You Got Coins",
                                                    "You received " + std::to_string(amount) + " free coins.", "Ok");

@@ -22,6 +22,8 @@ public:
     engine::WeakRef<engine::SceneObject> FreeCoins;
     engine::WeakRef<engine::SceneObject> ExitScreen;
     engine::WeakRef<engine::ui::Text> CoinsAmount;
+    // The level the player is on, "LEVEL 3" (optional).
+    engine::WeakRef<engine::ui::Text> LevelAmount;
     shared::MainMenu_UI MainMenuUI;
 
     static constexpr const char* kShareSentence = "\n Get this game now , It is awesome !";

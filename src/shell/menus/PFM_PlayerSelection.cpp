@@ -11,12 +11,14 @@
 #include "sdk/native/NativeServices.h"
 #include "shared/SharedUtils.h"
 #include "shell/ads/AdsManager.h"
+#include "shell/ads/EventsManager.h"
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/flow/PFM_InterfaceController.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/save/SaveData.h"
 #include "shell/settings/PFMSettings.h"
+#include "shell/store/CurrencyTypes.h"
 
 namespace shell {
 
@@ -163,10 +165,11 @@ void PFM_PlayerSelection::SelectPlayer() {
     click();
     // Only a player that may be played can be chosen, whatever the buttons show.
     if (!IsUnlocked(currentPlayer) && PFMSettings::GetLockPlayers()) return;
-    GameManager::Instance()->CurrentPlayer = currentPlayer;
     if (SaveData* save = SaveData::Instance.get()) {
-        save->LastPlayer = currentPlayer;
+        choose(*save, currentPlayer);
         PFM_SaveSystem::SaveProgress();
+    } else {
+        GameManager::Instance()->CurrentPlayer = currentPlayer;
     }
     setActive(ChoosePlayer, false);
 }
@@ -184,6 +187,9 @@ void PFM_PlayerSelection::PurchasePlayer(ItemPurchaseTypes purchaseType) {
         save->Coins = engine::saturatingAdd(save->Coins, -p.VirtualItemPrice);
         if (std::size_t(currentPlayer) < save->PlayersData.size())
             save->PlayersData[std::size_t(currentPlayer)].isUnlocked = true;
+        // A top just bought is the one the player means to play: chosen in the same write.
+        choose(*save, currentPlayer);
+        EventsManager::ResourceSpentEvent(ResourceName(CurrencyTypes::Coins), p.VirtualItemPrice, "player", p.PlayerName);
         playSound(SoundType::VirtualItemPurchased);
         alert("Player Unlocked", "You have unlocked " + p.PlayerName + ".");
     }
@@ -202,8 +208,14 @@ void PFM_PlayerSelection::UnlockPlayerByAd(int index) {
     SaveData* save = SaveData::Instance.get();
     if (!save || index < 0 || std::size_t(index) >= save->PlayersData.size()) return;
     save->PlayersData[std::size_t(index)].isUnlocked = true;
+    choose(*save, index);
     PFM_SaveSystem::SaveProgress();
     GetPlayerInfo();
+}
+
+void PFM_PlayerSelection::choose(SaveData& save, int index) {
+    save.LastPlayer = index;
+    GameManager::Instance()->CurrentPlayer = index;
 }
 
 void PFM_PlayerSelection::PlayGame() {

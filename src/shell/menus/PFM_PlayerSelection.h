@@ -19,6 +19,8 @@ class Text;
 
 namespace shell {
 
+struct SaveData;
+
 enum class ItemPurchaseTypes : int { None = 0, LevelBased = 1, VirtualItem = 2 };
 
 class PFM_PlayerSelection : public engine::Component {
@@ -73,6 +75,8 @@ public:
     void onDisable() override;
 
 private:
+    // The player at `index` becomes the chosen one (saved by the caller).
+    void choose(SaveData& save, int index);
     void setUp();
     void reconcile();
     void showCoins();

@@ -63,7 +63,9 @@ public:
     bool FadeTransition = true;
     float FadeSpeed = 0.5f;
     float DefaultTimeScale = 1.0f;
-    // Small but not 0, so paused screens still animate.
+    // Small but not 0: the world behind a result dialogue slows almost to a stop.
+    // A pause (its dialogue, the store, a full-screen ad, a lost focus) does not
+    // use it: it stops the match outright at kFrozenTimeScale.
     float PauseTimeScale = 0.01f;
     bool LockLevels = true;
     int PlayableLevels = 10;
@@ -91,6 +93,9 @@ public:
     static float GetFadeSpeed();
     static float GetDefaultTimeScale();
     static float GetPauseTimeScale();
+    // The time scale of a paused level: at 0.01 a long pause still played the
+    // match on (700 s paused were 7 s of play), so a pause stops it.
+    static constexpr float kFrozenTimeScale = 0.0f;
     static int GetPlayableLevels();
     static bool GetLockLevels();
     static int GetTotalPlayers();

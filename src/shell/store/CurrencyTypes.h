@@ -12,6 +12,9 @@ namespace shell {
 using shared::CurrencyTypes;
 // "Coins", "Other": the names the store's messages use.
 const char* ToString(CurrencyTypes currency);
+// "coins", "gems": the currencies as the analytics resource events name them
+// (the second currency is the game's gems).
+const char* ResourceName(CurrencyTypes currency);
 
 struct CurrencyData {
     CurrencyTypes Currency = CurrencyTypes::Coins;

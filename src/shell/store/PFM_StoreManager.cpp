@@ -12,6 +12,7 @@
 #include "shell/audio/PFM_SFXController.h"
 #include "shell/core/GameManager.h"
 #include "shell/save/PFM_SaveSystem.h"
+#include "shell/ads/EventsManager.h"
 #include "shell/save/SaveData.h"
 #include "shell/settings/PFMSettings.h"
 
@@ -25,6 +26,10 @@ const char* ToString(CurrencyTypes currency) {
     case CurrencyTypes::Other: return "Other";
     }
     return "Other";
+}
+
+const char* ResourceName(CurrencyTypes currency) {
+    return currency == CurrencyTypes::Coins ? "coins" : "gems";
 }
 
 namespace {
@@ -74,7 +79,8 @@ void PFM_StoreManager::OpenStore(bool StopTime) {
     playSound(SoundType::ButtonPressed);
     // Opened again while open: the scale to go back to is still the first one.
     if (!wasOpen || !timeScaleAtOpen) timeScaleAtOpen = engine::Time::timeScale();
-    if (StopTime) engine::Time::setTimeScale(PFMSettings::GetPauseTimeScale());
+    // Stopped, as a paused level is: shopping does not play the match on.
+    if (StopTime) engine::Time::setTimeScale(PFMSettings::kFrozenTimeScale);
 }
 
 void PFM_StoreManager::CloseStore() {
@@ -192,6 +198,8 @@ void PFM_StoreManager::PurchaseVirtualItem() {
         UpdateCurrency();
         return;
     }
+    EventsManager::ResourceSpentEvent(ResourceName(item.ItemToUse.Currency), item.ItemToUse.Amount, "store", item.Name);
+    EventsManager::ResourceAddedEvent(ResourceName(item.ItemToGive.Currency), item.ItemToGive.Amount, "store", item.Name);
     playSound(SoundType::VirtualItemPurchased);
     dialogs().ShowMessage("Item Purchased", PurchasedMessage(item), "Ok");
     UpdateCurrency();

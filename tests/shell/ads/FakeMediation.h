@@ -19,7 +19,11 @@ public:
     bool rewardedAvailable = true;
     // Complete each rewarded video inside its show call, as an editor stub might.
     bool completeAtOnce = false;
+    // A full-screen ad is opening or on screen, as the test says.
+    bool fullScreenActive = false;
     std::vector<std::string> calls;
+    // Progression and resource events, apart from the calls (they show nothing).
+    std::vector<std::string> events;
 
     // The player watched the video on screen to the end.
     static void CompleteRewardedVideo() { OnRewardedVideoCompleteEvent.invoke(); }
@@ -44,6 +48,7 @@ public:
     void HideSpotlightAd() override { note("HideSpotlightAd"); }
     void PauseBackgroundAds() override { note("PauseBackgroundAds"); }
     void ResumeBackgroundAds() override { note("ResumeBackgroundAds"); }
+    bool IsFullScreenAdActive() const override { return fullScreenActive; }
     void PlayButtonEvent() override { note("PlayButtonEvent"); }
     void ShopOpenEvent() override { note("ShopOpenEvent"); }
     void ShopExitEvent() override { note("ShopExitEvent"); }
@@ -55,6 +60,17 @@ public:
         note("GenericProgressionComplete " + eventName);
     }
     void GenericProgressionFail(const std::string& eventName) override { note("GenericProgressionFail " + eventName); }
+    void ProgressionStart(const std::string& name, int index) override { progression("Start", name, index); }
+    void ProgressionComplete(const std::string& name, int index) override { progression("Complete", name, index); }
+    void ProgressionFail(const std::string& name, int index) override { progression("Fail", name, index); }
+    void ResourceAddedEvent(const std::string& currency, float amount, const std::string& type,
+                            const std::string& item) override {
+        resource("Source", currency, amount, type, item);
+    }
+    void ResourceSpentEvent(const std::string& currency, float amount, const std::string& type,
+                            const std::string& item) override {
+        resource("Sink", currency, amount, type, item);
+    }
 
     // The calls that show or hide something, leaving out availability queries.
     std::vector<std::string> shown() const {
@@ -67,6 +83,13 @@ public:
 
 private:
     void note(std::string call) { calls.push_back(std::move(call)); }
+    void progression(const char* status, const std::string& name, int index) {
+        events.push_back(std::string(status) + " " + name + " " + std::to_string(index));
+    }
+    void resource(const char* flow, const std::string& currency, float amount, const std::string& type,
+                  const std::string& item) {
+        events.push_back(std::string(flow) + " " + currency + " " + std::to_string(int(amount)) + " " + type + " " + item);
+    }
 };
 
 } // namespace adstest

@@ -98,7 +98,10 @@ struct RewardCase {
 
 class LevelEndTest : public LevelFixture, public testing::WithParamInterface<RewardCase> {};
 
-TEST_P(LevelEndTest, EndsOnceSavesWaitsThenPaysAndSlowsTheWorld) {
+// The reward is stored in the same write as the level's outcome (a game
+// killed before the dialogue opens has lost neither), and the dialogue shows
+// what was stored.
+TEST_P(LevelEndTest, EndsOnceSavesWithItsRewardWaitsThenShowsItAndSlowsTheWorld) {
     const RewardCase& c = GetParam();
     saved(4).HighScore = 6;
     FakeMediation facade;
@@ -114,9 +117,10 @@ TEST_P(LevelEndTest, EndsOnceSavesWaitsThenPaysAndSlowsTheWorld) {
     EXPECT_EQ(l.ended, 1) << "the hazard is stopped on a win and on a loss";
     EXPECT_EQ(onDisk().Level, c.savedLevel) << "saved at once";
     EXPECT_EQ(onDisk().HighScore, 6 + c.score) << "a running total";
-    EXPECT_EQ(progress().Coins, 100) << "nothing paid before the dialogue";
+    EXPECT_EQ(onDisk().Coins, 100 + c.reward) << "the reward in the same write";
     runGame(1.9);
     EXPECT_FALSE(l.shown(c.win ? l.win : l.loose));
+    EXPECT_FALSE(l.shown(l.rewardPanel));
 
     runGame(0.2);
     EXPECT_TRUE(l.shown(c.win ? l.win : l.loose));
@@ -337,7 +341,9 @@ TEST_F(LevelTest, TheStartCountdownReadsThreeTwoOneGoThenReports) {
     EXPECT_EQ(completed, 1);
 }
 
-TEST_F(LevelTest, PauseUsesTheKitsPauseScaleAndResumeItsDefault) {
+// A pause stops the match outright; the kit's pause scale (kept as set) is
+// for the world behind a result dialogue.
+TEST_F(LevelTest, PauseStopsTimeAndResumeRestoresTheKitsDefault) {
     shell::PFMSettings::Instance().PauseTimeScale = 0.05f;
     shell::PFMSettings::Instance().DefaultTimeScale = 0.9f;
     FakeMediation facade;
@@ -347,7 +353,8 @@ TEST_F(LevelTest, PauseUsesTheKitsPauseScaleAndResumeItsDefault) {
     LogCapture log;
     l.gc->PauseGame();
     EXPECT_TRUE(l.shown(l.pause));
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.05f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_FLOAT_EQ(shell::PFMSettings::GetPauseTimeScale(), 0.05f);
     EXPECT_TRUE(log.has(LogSeverity::Info, "Playframe: Placement not defined for PauseScreen in PFMSettings !"));
     EXPECT_EQ(facade.shown(), std::vector<std::string>{"ShowBanner 0"});
 

@@ -71,7 +71,8 @@ TEST_F(PlayerSelectionTest, ALevelPlayerUnlocksByItselfAtItsLevel) {
     EXPECT_FALSE(on(choose));
 }
 
-TEST_F(PlayerSelectionTest, CoinsBuyAPlayerWhenTheyReachThePrice) {
+// A player just bought is chosen at once (in the same write), so PLAY starts with it.
+TEST_F(PlayerSelectionTest, CoinsBuyAPlayerWhenTheyReachThePriceAndChooseIt) {
     open();
     browseTo(2);
     EXPECT_TRUE(on(&purchase->object()));
@@ -82,9 +83,11 @@ TEST_F(PlayerSelectionTest, CoinsBuyAPlayerWhenTheyReachThePrice) {
     EXPECT_TRUE(unlockedOnDisk(2));
     EXPECT_EQ(alertShown(), "Player Unlocked: You have unlocked Lime.");
     EXPECT_EQ(selectionCoins->text(), "0");
-    EXPECT_TRUE(on(choose)) << "the bought player is not offered";
+    EXPECT_FALSE(on(choose)) << "offered to choose what is chosen already";
+    EXPECT_TRUE(on(play));
     EXPECT_FALSE(on(&purchase->object()));
-    EXPECT_EQ(game().CurrentPlayer, 0) << "buying chose the player";
+    EXPECT_EQ(game().CurrentPlayer, 2) << "the bought player is not the one played";
+    EXPECT_EQ(onDisk().LastPlayer, 2);
 }
 
 TEST_F(PlayerSelectionTest, AShortBalanceIsRefusedAndChangesNothing) {
@@ -112,7 +115,7 @@ TEST_F(PlayerSelectionTest, APurchaseIsChargedOnceHoweverOftenBoundOrPressed) {
     EXPECT_EQ(native().QueuedAlerts(), 1);
 }
 
-TEST_F(PlayerSelectionTest, AVideoUnlocksThePlayerBrowsedWhenItWasAskedFor) {
+TEST_F(PlayerSelectionTest, AVideoUnlocksAndChoosesThePlayerBrowsedWhenItWasAskedFor) {
     FakeMediation ads;
     open();
     browseTo(2);
@@ -124,9 +127,11 @@ TEST_F(PlayerSelectionTest, AVideoUnlocksThePlayerBrowsedWhenItWasAskedFor) {
     EXPECT_FALSE(unlockedOnDisk(3));
     EXPECT_EQ(progress().Coins, 100) << "a video unlock cost coins";
     EXPECT_EQ(alertShown(), "");
-    // Back on it: offered to choose, nothing to buy.
+    EXPECT_EQ(game().CurrentPlayer, 2);
+    EXPECT_EQ(onDisk().LastPlayer, 2);
+    // Back on it: chosen, nothing to buy.
     browseTo(2);
-    EXPECT_TRUE(on(choose));
+    EXPECT_FALSE(on(choose));
     EXPECT_TRUE(on(play));
     EXPECT_FALSE(on(&adUnlock->object()));
     // A second completion pays nothing more.

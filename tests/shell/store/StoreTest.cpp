@@ -188,7 +188,8 @@ TEST_F(StoreTest, APurchaseThatCannotBeSavedIsUndoneAndSaysSo) {
 }
 
 TEST_F(StoreTest, ClosingPutsBackTheTimeScaleItFound) {
-    const float pause = settings().PauseTimeScale;
+    // Shopping stops the game, as a pause does (not the kit's slow pause scale).
+    const float pause = shell::PFMSettings::kFrozenTimeScale;
     const struct {
         float before;
         bool stopTime;
