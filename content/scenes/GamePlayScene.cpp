@@ -253,6 +253,7 @@ void buildGamePlayScene(Scene&) {
     characters->LogField = hud.lobbyLog;
     characters->virtualCameraFollow = cams.follow;
     characters->FloorLayers = LayerMask::layer(kArenaLayer);
+    characters->ProtectionBadge = hud.protectionBadge;
     characters->ProtectionLabel = hud.protectionText;
 
     // The player's slot is the match itself, which spawns the player's top in its lobby.

@@ -4,6 +4,7 @@
 #include "content/components/FadeWhenIdle.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Builders.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "match/ui/FlexibleUIAnimator.h"
 
@@ -60,9 +61,15 @@ MatchHud buildMatchHud(SceneObject* parent) {
     hud.levelText->setColor({1, 0.82f, 0.25f, 1});
     hud.levelText->object().addComponent<ClearOfCoveredTop>();
 
-    // Over the player's top, which the follow view keeps in the middle.
-    hud.protectionText = uiText(hud.canvas, "ProtectionText", vec2(0.5f), vec2(0, 120), vec2(400, 44), 34, "");
+    // Near the player's top, which the follow view keeps in the middle; on a
+    // dark pill, so it reads over the light floor too.
+    hud.protectionBadge = uiElement(hud.canvas, "ProtectionBadge", vec2(0.5f), vec2(0, -40), vec2(300, 50));
+    auto* pill = hud.protectionBadge->addComponent<Image>(palette::strip);
+    pill->setSprite("pill");
+    pill->setRaycastTarget(false);
+    hud.protectionText = uiText(hud.protectionBadge, "ProtectionText", vec2(0.5f), vec2(0), vec2(300, 44), 32, "");
     hud.protectionText->setColor({0.55f, 0.9f, 1, 1});
+    hud.protectionBadge->setActive(false);
     return hud;
 }
 

@@ -24,6 +24,7 @@ struct MatchHud {
     engine::ui::Text* scoreText = nullptr;
     engine::ui::Text* playersText = nullptr;
     engine::ui::Text* levelText = nullptr;
+    engine::SceneObject* protectionBadge = nullptr;
     engine::ui::Text* protectionText = nullptr;
 };
 

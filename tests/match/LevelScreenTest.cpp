@@ -328,12 +328,12 @@ TEST_F(ReviveTest, AWatchedVideoBringsTheTopBackIntoTheSameMatch) {
 
     // Protected: a push leaves it driving; the HUD says so until it ends.
     EXPECT_TRUE(top->isProtected());
-    EXPECT_TRUE(ui::readText("Gameplay/HUD/ProtectionText").starts_with("PROTECTED"));
+    EXPECT_TRUE(ui::readText("Gameplay/HUD/ProtectionBadge/ProtectionText").starts_with("PROTECTED"));
     top->m_collision->Pushback(engine::vec3(5, 0, 0), 3);
     EXPECT_TRUE(top->AutoMove) << "pushed while protected";
     engine.runFor(2.1);
     EXPECT_FALSE(top->isProtected());
-    EXPECT_EQ(ui::readText("Gameplay/HUD/ProtectionText"), "");
+    EXPECT_FALSE(ui::isVisible("Gameplay/HUD/ProtectionBadge"));
     top->m_collision->Pushback(engine::vec3(5, 0, 0), 3);
     EXPECT_FALSE(top->AutoMove) << "still protected after its time";
 

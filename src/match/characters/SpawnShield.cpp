@@ -16,19 +16,20 @@ using namespace engine;
 void SpawnShield::start() {
     const auto* base = getComponent<CharacterBase>();
     m_until = base ? base->ProtectedUntil : 0;
-    // A glowing disc on the floor around the top, wider than it.
+    // A glowing disc on the floor (the top's origin is its tip) around the top, wider than it.
     SceneObject* aura = createObject("ShieldAura", &object());
-    aura->transform().setLocalPosition(vec3(0, -0.4f, 0));
+    aura->transform().setLocalPosition(vec3(0, 0.03f, 0));
     auto* disc = aura->addComponent<SpriteRenderer>();
     disc->shape = SpriteShape::Disc;
-    disc->size = 2.8f;
-    disc->color = {0.35f, 0.85f, 1.0f, 0.55f};
+    disc->size = 2.4f;
+    disc->color = {0.15f, 0.45f, 1.0f, 0.6f};
     m_aura = aura;
     m_auraSprite = disc;
     showLabel(m_until - Time::time());
 }
 
 void SpawnShield::showLabel(double left) {
+    if (SceneObject* badge = Badge.get()) badge->setActive(left > 0);
     ui::Text* label = Label.get();
     if (!label) return;
     if (left <= 0) {
@@ -48,7 +49,7 @@ void SpawnShield::update() {
     }
     // Pulses, and fades over the last half second so its end is seen coming.
     if (SpriteRenderer* disc = m_auraSprite.get()) {
-        const float pulse = 0.45f + 0.15f * std::sin(float(Time::time()) * 12.0f);
+        const float pulse = 0.55f + 0.15f * std::sin(float(Time::time()) * 12.0f);
         disc->color.a = pulse * float(std::min(1.0, left / 0.5));
     }
     showLabel(left);

@@ -18,7 +18,8 @@ namespace match {
 
 class SpawnShield : public engine::Component {
 public:
-    // "PROTECTED 1.4" while it lasts, emptied at the end.
+    // "PROTECTED 1.4" while it lasts, on a badge shown meanwhile.
+    engine::WeakRef<engine::SceneObject> Badge;
     engine::WeakRef<engine::ui::Text> Label;
 
     void start() override;

@@ -18,6 +18,7 @@
 #include "match/cameras/cineCameraController.h"
 #include "match/characters/CharacterBase.h"
 #include "match/characters/SpawnShield.h"
+#include "match/flow/GameplayManager.h"
 #include "shell/core/GameManager.h"
 
 namespace match {
@@ -290,7 +291,12 @@ CharacterBase* CharacterManager::RevivePlayer(float protectSeconds) {
     if (RigidBody* rb = p->getComponent<RigidBody>()) rb->setMass(rb->mass() + growth);
     top->AutoMove = true;
     top->ProtectedUntil = Time::time() + protectSeconds;
-    p->addComponent<SpawnShield>()->Label = ProtectionLabel;
+    auto* shield = p->addComponent<SpawnShield>();
+    shield->Badge = ProtectionBadge;
+    shield->Label = ProtectionLabel;
+    // The player's own elimination is old news, and it is one more top in play.
+    if (GameplayManager* flow = GameplayManager::Instance()) flow->ResetLog();
+    shell::GameManager::Instance()->UpdatePlayers(int(Characters.size()));
     Log::info("CharacterManager: YOU back at spawn point " + std::to_string(at) + " with " +
               std::to_string(m_playerKills) + " kill(s)");
     return top;

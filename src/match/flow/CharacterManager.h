@@ -63,7 +63,9 @@ public:
     // driving at once, at the spawn point farthest from every rival,
     // protected from pushes for `protectSeconds` (scaled). Null when it cannot.
     CharacterBase* RevivePlayer(float protectSeconds);
-    // Text a revived top's protection counts down in (optional).
+    // Where a revived top's protection counts down (optional): a badge shown
+    // meanwhile and its text.
+    engine::WeakRef<engine::SceneObject> ProtectionBadge;
     engine::WeakRef<engine::ui::Text> ProtectionLabel;
 
     // The elements as a stack in random order: the back of the vector is the top.
