@@ -1,5 +1,6 @@
 #include "simulate/Progress.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -7,7 +8,7 @@ namespace simulate {
 namespace {
 
 std::string clock(double seconds) {
-    const long s = long(seconds + 0.5);
+    const long s = std::lround(seconds);
     char buf[32];
     if (s >= 3600) std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     else std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);

@@ -18,7 +18,8 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels,
         m_channels = 1;
         m_sampleRate = 44100;
     }
-    m_length = float(double(m_samples.size() / std::size_t(m_channels)) / m_sampleRate);
+    const std::size_t frames = m_samples.size() / std::size_t(m_channels);
+    m_length = float(double(frames) / m_sampleRate);
 }
 
 } // namespace engine

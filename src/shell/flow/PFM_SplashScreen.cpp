@@ -16,7 +16,7 @@ namespace {
 engine::ui::Color logoColour(const LogoImage& logo) {
     const int y = logo.Height / 2;
     for (int x = 0; x < logo.Width; ++x) {
-        const std::uint32_t p = logo.Pixels[std::size_t(y * logo.Width + x)];
+        const std::uint32_t p = logo.Pixels[std::size_t(y) * logo.Width + x];
         if ((p & 0xFF) != 0)
             return {float(p >> 24) / 255.0f, float((p >> 16) & 0xFF) / 255.0f, float((p >> 8) & 0xFF) / 255.0f, 1};
     }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kLogoSize = 32;
 
 std::uint32_t rgba(float r, float g, float b, float a) {
-    auto byte = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return byte(r) << 24 | byte(g) << 16 | byte(b) << 8 | byte(a);
 }
 
@@ -22,7 +22,7 @@ std::shared_ptr<LogoImage> drawLogo(int brandIndex) {
     auto image = std::make_shared<LogoImage>();
     image->Width = kLogoSize;
     image->Height = kLogoSize;
-    image->Pixels.resize(std::size_t(kLogoSize * kLogoSize));
+    image->Pixels.resize(std::size_t(kLogoSize) * kLogoSize);
     const float hue = float(brandIndex) / 11.0f * 6.0f;
     const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
     float r = 0, g = 0, b = 0;
@@ -41,7 +41,7 @@ std::shared_ptr<LogoImage> drawLogo(int brandIndex) {
             std::uint32_t colour = 0;
             if (d <= 0.6f) colour = rgba(0.5f + r / 2, 0.5f + g / 2, 0.5f + b / 2, 1);
             else if (d <= 1.0f) colour = rgba(r, g, b, 1);
-            image->Pixels[std::size_t(py * kLogoSize + px)] = colour;
+            image->Pixels[std::size_t(py) * kLogoSize + px] = colour;
         }
     }
     return image;

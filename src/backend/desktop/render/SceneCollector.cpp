@@ -75,7 +75,7 @@ void addEmitter(SceneFrame& f, const ParticleEmitter& p, double time, Activation
     d.loop = p.loop;
     d.seed = stableSeed(p.object().name() + (p.object().parent() ? p.object().parent()->name() : ""),
                         std::uint32_t(p.playCount()));
-    f.emitters.push_back(std::move(d));
+    f.emitters.push_back(d);
 }
 
 } // namespace
