@@ -9,6 +9,7 @@
 #include "engine/net/CurlTransport.h"
 #include "engine/net/DownloadFile.h"
 #include "engine/net/HeaderNames.h"
+#include "engine/net/UrlEscape.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
 
@@ -17,19 +18,6 @@ namespace {
 
 // A few milliseconds per frame at most, and only while transfers run.
 constexpr int kVirtualClockWaitMs = 5;
-
-// The address for a log line, without its query: a query may carry
-// something its owner would rather not see in a log.
-std::string shownUrl(const std::string& url) {
-    std::string shown = url.substr(0, url.find_first_of("?#"));
-    // Nor a user name or password before the host.
-    const std::size_t scheme = shown.find("://");
-    const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
-    const std::size_t hostEnd = std::min(shown.find('/', hostStart), shown.size());
-    const std::size_t at = hostEnd > hostStart ? shown.rfind('@', hostEnd - 1) : std::string::npos;
-    if (at != std::string::npos && at >= hostStart) shown.replace(hostStart, at - hostStart, "***");
-    return shown;
-}
 
 std::string refusal(const HttpRequest& r) {
     if (!isHttpToken(r.method)) return "the method '" + r.method + "' is not a valid HTTP method";
@@ -210,7 +198,7 @@ std::shared_ptr<HttpOperation> HttpClient::begin(HttpRequest request, Component*
         t->owner = owner;
         t->done = std::move(done);
     }
-    t->url = shownUrl(request.url);
+    t->url = urlForLog(request.url);
     t->maxBytes = request.maxBodyBytes;
     t->toFile = !request.downloadTo.empty();
     t->headOnly = request.method == "HEAD";

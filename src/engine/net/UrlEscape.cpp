@@ -1,5 +1,7 @@
 #include "engine/net/UrlEscape.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -80,5 +82,18 @@ std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view tex
     }
     return out;
 }
+
+std::string withoutUserInfo(std::string_view url) {
+    std::string shown(url);
+    const std::size_t scheme = shown.find("://");
+    if (scheme == std::string::npos || shown.find_first_of("/?#") < scheme) return shown; // no address
+    const std::size_t hostStart = scheme + 3;
+    const std::size_t hostEnd = std::min(shown.find_first_of("/?#", hostStart), shown.size());
+    const std::size_t at = hostEnd > hostStart ? shown.rfind('@', hostEnd - 1) : std::string::npos;
+    if (at != std::string::npos && at >= hostStart) shown.replace(hostStart, at - hostStart, "***");
+    return shown;
+}
+
+std::string urlForLog(std::string_view url) { return withoutUserInfo(url.substr(0, url.find_first_of("?#"))); }
 
 } // namespace engine

@@ -20,4 +20,10 @@ std::optional<std::string> unescapeUrlComponent(std::string_view text);
 // Splits "a=1&b=2" into decoded pairs; a broken pair is skipped.
 std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view text);
 
+// The address with "***" for a user name and password before its host.
+std::string withoutUserInfo(std::string_view url);
+// The address as a log line shows it: withoutUserInfo, and without its query
+// or fragment, which may carry something its owner would rather not see there.
+std::string urlForLog(std::string_view url);
+
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "mediation/demo/ProjectDataLog.h"
 
 #include "engine/json/JsonText.h"
+#include "engine/net/UrlEscape.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -23,11 +25,16 @@ void mask(nlohmann::ordered_json& node) {
         for (auto& [name, value] : node.items()) {
             if (value.is_string() && isSecretName(name))
                 value = shared::MaskSecret(value.get<std::string>());
+            else if (value.is_string())
+                value = engine::withoutUserInfo(value.get<std::string>()); // a server's address may carry a login
             else
                 mask(value);
         }
     } else if (node.is_array()) {
-        for (auto& value : node) mask(value);
+        for (auto& value : node) {
+            if (value.is_string()) value = engine::withoutUserInfo(value.get<std::string>());
+            else mask(value);
+        }
     }
 }
 

@@ -35,4 +35,24 @@ TEST(UrlEscapeTest, QueryJoinsAnExistingQueryAndDropsAFragment) {
     EXPECT_EQ(HttpRequest::get("http://h/p#top").fullUrl(), "http://h/p#top");
 }
 
+TEST(UrlEscapeTest, AddressesAreShownWithoutTheirLogin) {
+    const struct {
+        const char* url;
+        const char* withoutLogin;
+        const char* forLog;
+    } cases[] = {
+        {"http://u:p@h:1/v.mp4?t=1", "http://***@h:1/v.mp4?t=1", "http://***@h:1/v.mp4"},
+        {"https://u@h", "https://***@h", "https://***@h"},
+        {"http://h/a@b", "http://h/a@b", "http://h/a@b"},
+        {"http://h?to=a@b", "http://h?to=a@b", "http://h"},
+        {"http://a@b@h/x", "http://***@h/x", "http://***@h/x"},
+        {"team@example.com", "team@example.com", "team@example.com"},
+        {"/path://x@y", "/path://x@y", "/path://x@y"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withoutUserInfo(c.url), c.withoutLogin) << c.url;
+        EXPECT_EQ(urlForLog(c.url), c.forLog) << c.url;
+    }
+}
+
 } // namespace

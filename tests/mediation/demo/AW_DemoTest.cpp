@@ -207,6 +207,16 @@ TEST(ProjectDataLogTest, MasksKeysAndSecretsAtAnyDepth) {
         EXPECT_EQ(masked.find(hidden), std::string::npos) << hidden;
     EXPECT_NE(masked.find("\"ProjectName\":\"Spin Tops\""), std::string::npos);
     EXPECT_EQ(mediation::demo::MaskedProjectData("<html>secret</html>"), "(19 bytes that are no JSON)");
+    // A login in a server's address is masked as the HTTP client's log lines mask it; the rest stays readable.
+    const std::string addresses = mediation::demo::MaskedProjectData(
+        R"({"CampaignsData": [{"VideoURL": "http://cdn:hunter2@127.0.0.1:8420/videos/a.mp4",
+                               "DownloadURL": "https://play.example/app?id=com.x"}],
+            "Mirrors": ["https://ops:pa55@mirror.example/v"], "Contact": "team@example.com"})");
+    for (const char* hidden : {"hunter2", "cdn:", "pa55", "ops"})
+        EXPECT_EQ(addresses.find(hidden), std::string::npos) << hidden << " in " << addresses;
+    for (const char* shown : {"http://***@127.0.0.1:8420/videos/a.mp4", "https://play.example/app?id=com.x",
+                              "https://***@mirror.example/v", "team@example.com"})
+        EXPECT_NE(addresses.find(shown), std::string::npos) << shown << " in " << addresses;
     const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_EQ(mediation::demo::MaskedProjectData(deep), "(200006 bytes that are no JSON)");
 }
