@@ -25,6 +25,7 @@
 #include "content/script/MenuScript.h"
 #include "simulate/MatchSimulation.h"
 #include "simulate/RunMerge.h"
+#include "simulate/ScratchFolder.h"
 #include "simulate/Shard.h"
 #include "simulate/StartingSave.h"
 #include "mediation/core/Adwick.h"
@@ -378,11 +379,11 @@ int main(int argc, char** argv) {
         sim.adProfile = simOpts.adProfile;
         // Without --data-dir a run plays on a fresh save of its own, so it is
         // reproducible and leaves the player's progress alone.
-        std::string scratch;
-        if (simOpts.dataDir.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "spintops-sim-XXXXXX").string();
-            if (::mkdtemp(pattern.data())) scratch = simOpts.dataDir = pattern;
-        }
+        const bool ownFolder = simOpts.dataDir.empty();
+        const std::optional<simulate::ScratchFolder> scratch =
+            ownFolder ? simulate::ScratchFolder::create() : std::nullopt;
+        if (ownFolder && !scratch) return 1;
+        if (scratch) simOpts.dataDir = scratch->path().string();
         applyCommonOptions(simOpts);
         sim.seed = simOpts.seed ? *simOpts.seed : engine::Random::seedFromClock();
         sim.player = pilot == "wander" ? simulate::PilotMode::Wander : simulate::PilotMode::Idle;
@@ -393,10 +394,6 @@ int main(int argc, char** argv) {
         if (sim.ads) sim.prepareProcess = [&] { return spintops::connectProjectService(simService, embedded); };
         const int rc = simulate::runSimulation(sim, std::cout);
         embedded.reset();
-        if (!scratch.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(scratch, ec);
-        }
         return rc;
     }
 
