@@ -2,6 +2,7 @@
 // writes on both stores, damaged and older SQLite files.
 #include "ServiceFixture.h"
 
+#include "project-service/ServiceCommands.h"
 #include "project-service/store/GroupCommit.h"
 #include "project-service/store/SqliteDatabase.h"
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <sstream>
 #include <thread>
 
 using namespace pstest;
@@ -217,4 +219,18 @@ TEST_F(ServiceTest, OlderDatabasesAreMigratedAndLoseTheirGameKeys) {
     ASSERT_EQ(reviews.size(), 2u);
     EXPECT_EQ(reviews[0].text, "old");
     EXPECT_EQ(reviews[1].requestId, "k1");
+}
+
+// `service reviews` on a folder that holds only reviews.db (or only events.db).
+TEST_F(ServiceTest, EitherFileAloneCanBeRead) {
+    ASSERT_EQ(postReview("rating=2&review=alone")->status, 200);
+    service.reset();
+    const auto folder = scratch.path() / "store";
+    for (const char* gone : {"events.db", "events.db-wal", "events.db-shm"}) std::filesystem::remove(folder / gone);
+    std::ostringstream out;
+    EXPECT_EQ(project_service::printReviews({"", folder}, out), 0);
+    EXPECT_NE(out.str().find(R"("review":"alone")"), std::string::npos) << out.str();
+    std::ostringstream events;
+    EXPECT_EQ(project_service::printEvents({"", folder}, events), 0);
+    EXPECT_EQ(events.str(), "");
 }

@@ -88,13 +88,13 @@ struct PostgresStore::Impl final : GroupCommit::Transaction {
     }
 };
 
-std::unique_ptr<Store> PostgresStore::open(const std::string& uri, OpenMode) {
+std::unique_ptr<Store> PostgresStore::open(const std::string& uri, OpenMode, std::size_t maxWritesPerCommit) {
     auto impl = std::make_unique<Impl>();
     impl->uri = uri;
     impl->writer = PgConnection::connect(uri);
     if (!impl->writer || !migrate(*impl->writer)) return nullptr;
     impl->where = impl->writer->where();
-    impl->commits = std::make_unique<GroupCommit>(*impl);
+    impl->commits = std::make_unique<GroupCommit>(*impl, maxWritesPerCommit);
     return std::unique_ptr<Store>(new PostgresStore(std::move(impl)));
 }
 

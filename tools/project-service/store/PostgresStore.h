@@ -11,7 +11,7 @@ namespace project_service {
 class PostgresStore final : public Store {
 public:
     // Connects and migrates; null (logged) when it cannot.
-    static std::unique_ptr<Store> open(const std::string& uri, OpenMode mode);
+    static std::unique_ptr<Store> open(const std::string& uri, OpenMode mode, std::size_t maxWritesPerCommit);
     ~PostgresStore() override;
 
     WriteResult addReview(Review review) override;

@@ -123,29 +123,39 @@ std::unique_ptr<Database> openFile(const fs::path& file, const std::vector<std::
     return tryOpen(file, parts, mode, damaged);
 }
 
-std::shared_ptr<SqliteStore::File> makeFile(const fs::path& path, std::unique_ptr<Database> db) {
+std::shared_ptr<SqliteStore::File> makeFile(const fs::path& path, std::unique_ptr<Database> db,
+                                            std::size_t maxWritesPerCommit) {
     auto f = std::make_shared<SqliteStore::File>();
     f->path = path;
     f->db = std::move(db);
-    f->commits = std::make_unique<GroupCommit>(*f);
+    if (f->db) f->commits = std::make_unique<GroupCommit>(*f, maxWritesPerCommit);
     return f;
 }
 
 } // namespace
 
-std::unique_ptr<Store> SqliteStore::open(const fs::path& reviewsFile, const fs::path& eventsFile, OpenMode mode) {
+std::unique_ptr<Store> SqliteStore::open(const fs::path& reviewsFile, const fs::path& eventsFile, OpenMode mode,
+                                         std::size_t maxWritesPerCommit) {
     if (reviewsFile == eventsFile) {
         auto db = openFile(reviewsFile, {"reviews", "events"}, mode);
         if (!db) return nullptr;
-        auto file = makeFile(reviewsFile, std::move(db));
+        auto file = makeFile(reviewsFile, std::move(db), maxWritesPerCommit);
         return std::unique_ptr<Store>(new SqliteStore(file, file));
     }
-    auto reviews = openFile(reviewsFile, {"reviews"}, mode);
-    if (!reviews) return nullptr;
-    auto events = openFile(eventsFile, {"events"}, mode);
-    if (!events) return nullptr;
+    // For reading, one of the two may be missing: it reads as empty.
+    std::error_code ec;
+    const auto missing = [&](const fs::path& file) { return mode == OpenMode::ExistingOnly && !fs::exists(file, ec); };
+    if (missing(reviewsFile) && missing(eventsFile)) {
+        engine::Log::error("Project service: no database at " + reviewsFile.string() + " or " + eventsFile.string());
+        return nullptr;
+    }
+    auto reviews = missing(reviewsFile) ? nullptr : openFile(reviewsFile, {"reviews"}, mode);
+    if (!reviews && !missing(reviewsFile)) return nullptr;
+    auto events = missing(eventsFile) ? nullptr : openFile(eventsFile, {"events"}, mode);
+    if (!events && !missing(eventsFile)) return nullptr;
     return std::unique_ptr<Store>(
-        new SqliteStore(makeFile(reviewsFile, std::move(reviews)), makeFile(eventsFile, std::move(events))));
+        new SqliteStore(makeFile(reviewsFile, std::move(reviews), maxWritesPerCommit),
+                        makeFile(eventsFile, std::move(events), maxWritesPerCommit)));
 }
 
 SqliteStore::SqliteStore(std::shared_ptr<File> reviews, std::shared_ptr<File> events)
@@ -156,6 +166,7 @@ SqliteStore::~SqliteStore() = default;
 WriteResult SqliteStore::addReview(Review review) {
     review.receivedAt = utcTimestamp();
     File& f = *m_reviews;
+    if (!f.commits) return WriteResult::Failed;
     return f.commits->run([&f, &review] {
         Statement* insert = f.statement(
             "INSERT INTO reviews (received_at, project_id, platform, version, user_id, rating, review, request_id) "
@@ -180,6 +191,7 @@ WriteResult SqliteStore::addReview(Review review) {
 WriteResult SqliteStore::addEvents(const EventBatch& batch) {
     const std::string receivedAt = utcTimestamp();
     File& f = *m_events;
+    if (!f.commits) return WriteResult::Failed;
     return f.commits->run([&f, &batch, &receivedAt] {
         if (!batch.batchId.empty()) {
             Statement* seen = f.statement(
@@ -210,6 +222,7 @@ WriteResult SqliteStore::addEvents(const EventBatch& batch) {
 }
 
 bool SqliteStore::forEachReview(const std::function<void(const Review&)>& row) {
+    if (!m_reviews->db) return true;
     auto db = Database::openForReading(m_reviews->path);
     if (!db) return false;
     Statement select = db->prepare(
@@ -233,6 +246,7 @@ bool SqliteStore::forEachReview(const std::function<void(const Review&)>& row) {
 }
 
 bool SqliteStore::forEachEvent(const std::string& category, const std::function<void(const StoredEvent&)>& row) {
+    if (!m_events->db) return true;
     auto db = Database::openForReading(m_events->path);
     if (!db) return false;
     Statement select = db->prepare(
@@ -253,6 +267,7 @@ bool SqliteStore::forEachEvent(const std::string& category, const std::function<
 
 bool SqliteStore::ping() {
     for (File* f : {m_reviews.get(), m_events.get()}) {
+        if (!f->db) return false;
         std::lock_guard lock(f->pingMutex);
         if (!f->pinger) f->pinger = Database::openForReading(f->path);
         if (!f->pinger) return false;

@@ -11,7 +11,8 @@ class SqliteStore final : public Store {
 public:
     // The two paths may be the same file. Null (logged) on failure.
     static std::unique_ptr<Store> open(const std::filesystem::path& reviewsFile,
-                                       const std::filesystem::path& eventsFile, OpenMode mode);
+                                       const std::filesystem::path& eventsFile, OpenMode mode,
+                                       std::size_t maxWritesPerCommit);
     ~SqliteStore() override;
 
     WriteResult addReview(Review review) override;

@@ -17,10 +17,11 @@ bool isPostgresUri(const std::string& database) {
 std::filesystem::path reviewsFileIn(const std::filesystem::path& dataDir) { return dataDir / "reviews.db"; }
 std::filesystem::path eventsFileIn(const std::filesystem::path& dataDir) { return dataDir / "events.db"; }
 
-std::unique_ptr<Store> openStore(const std::string& database, const std::filesystem::path& dataDir, OpenMode mode) {
-    if (isPostgresUri(database)) return PostgresStore::open(database, mode);
-    if (!database.empty()) return SqliteStore::open(database, database, mode);
-    return SqliteStore::open(reviewsFileIn(dataDir), eventsFileIn(dataDir), mode);
+std::unique_ptr<Store> openStore(const std::string& database, const std::filesystem::path& dataDir, OpenMode mode,
+                                 std::size_t maxWritesPerCommit) {
+    if (isPostgresUri(database)) return PostgresStore::open(database, mode, maxWritesPerCommit);
+    if (!database.empty()) return SqliteStore::open(database, database, mode, maxWritesPerCommit);
+    return SqliteStore::open(reviewsFileIn(dataDir), eventsFileIn(dataDir), mode, maxWritesPerCommit);
 }
 
 std::string gameTag(const std::string& gameKey) {

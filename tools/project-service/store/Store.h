@@ -88,8 +88,10 @@ bool isPostgresUri(const std::string& database);
 // `dataDir`. Schemas are created and migrated here. Null (logged) when it
 // cannot be opened; a SQLite file that is not a database is first kept
 // aside under a numbered name and a fresh one made (OpenMode::Create).
+// `maxWritesPerCommit` 1 commits every write alone (the baseline the
+// benchmark measures group commit against).
 std::unique_ptr<Store> openStore(const std::string& database, const std::filesystem::path& dataDir,
-                                 OpenMode mode = OpenMode::Create);
+                                 OpenMode mode = OpenMode::Create, std::size_t maxWritesPerCommit = 512);
 
 // The SQLite files of the default layout in `dataDir`.
 std::filesystem::path reviewsFileIn(const std::filesystem::path& dataDir);
