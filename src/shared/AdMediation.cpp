@@ -15,16 +15,4 @@ const engine::ProcessState::Entry kResetsThis{"shared", [] {
     AdMediation::OnAppOpenClosedEvent.removeAll();
 }};
 
-namespace {
-AdMediation* registered = nullptr;
-} // namespace
-
-AdMediation* AdMediation::Instance() { return registered; }
-
-void AdMediation::Register(AdMediation* facade) { registered = facade; }
-
-void AdMediation::Unregister(const AdMediation* facade) {
-    if (registered == facade) registered = nullptr;
-}
-
 } // namespace shared

@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "shared/Registered.h"
+
 #include "engine/core/Event.h"
 #include "shared/SharedEnums.h"
 
 namespace shared {
 
-class AdMediation {
+class AdMediation : public Registered<AdMediation, kSharedKit> {
 public:
     virtual ~AdMediation() = default;
 
@@ -58,13 +60,6 @@ public:
     // start-up ad sequence is over. Static for the same reason.
     static engine::Event<> OnAppOpenLoadFailedEvent;
     static engine::Event<> OnAppOpenClosedEvent;
-
-    // The registered facade; null is the normal state while the kit is absent.
-    static AdMediation* Instance();
-    // The facade is not owned and must unregister before it goes away.
-    static void Register(AdMediation* facade);
-    // Only the registered facade can unregister itself.
-    static void Unregister(const AdMediation* facade);
 
 protected:
     AdMediation() = default;

@@ -3,19 +3,15 @@
 // privacy button). The mediation kit's consent step registers here; with
 // nothing registered there is no form to show. Main thread only.
 
+#include "shared/Registered.h"
+
 namespace shared {
 
-class ConsentDialogue {
+class ConsentDialogue : public Registered<ConsentDialogue, kSharedKit> {
 public:
     virtual ~ConsentDialogue() = default;
 
     virtual void ShowConsentDialogue() = 0;
-
-    // Null while no consent step runs.
-    static ConsentDialogue* Instance();
-    // Not owned; the registered object must unregister before it goes away.
-    static void Register(ConsentDialogue* dialogue);
-    static void Unregister(const ConsentDialogue* dialogue);
 
 protected:
     ConsentDialogue() = default;

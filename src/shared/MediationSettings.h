@@ -4,11 +4,12 @@
 // mediation kit registers its settings here; with nothing registered (a game
 // built without the kit) the shell's writes go nowhere. Main thread only.
 
+#include "shared/Registered.h"
 #include "shared/SharedEnums.h"
 
 namespace shared {
 
-class MediationSettings {
+class MediationSettings : public Registered<MediationSettings, kSharedKit> {
 public:
     virtual ~MediationSettings() = default;
 
@@ -16,12 +17,6 @@ public:
     virtual void SetPlatform(Platforms platform) = 0;
     virtual void SetLogs(bool logs) = 0;
     virtual void SetBrand(Brands brand) = 0;
-
-    // Null while the kit is absent.
-    static MediationSettings* Instance();
-    // Not owned; the registered object must unregister before it goes away.
-    static void Register(MediationSettings* settings);
-    static void Unregister(const MediationSettings* settings);
 
 protected:
     MediationSettings() = default;

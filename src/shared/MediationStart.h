@@ -6,6 +6,7 @@
 // registered (a game built without the kit) there is nobody to start.
 // Main thread only.
 
+#include "shared/Registered.h"
 #include <optional>
 #include <vector>
 
@@ -13,18 +14,12 @@
 
 namespace shared {
 
-class MediationStart {
+class MediationStart : public Registered<MediationStart, kSharedKit> {
 public:
     virtual ~MediationStart() = default;
 
     virtual void Initialize(const std::optional<std::vector<AdConfig>>& adConfigs,
                             const std::optional<std::vector<CampaignData>>& campaigns) = 0;
-
-    // Null while the kit is absent.
-    static MediationStart* Instance();
-    // Not owned; the registered object must unregister before it goes away.
-    static void Register(MediationStart* kit);
-    static void Unregister(const MediationStart* kit);
 
 protected:
     MediationStart() = default;

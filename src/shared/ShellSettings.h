@@ -4,6 +4,7 @@
 // nothing registered (the kit used without the shell) advertisements count
 // as switched on and no placement has a row. Main thread only.
 
+#include "shared/Registered.h"
 #include "shared/KitRecords.h"
 #include "shared/SharedEnums.h"
 
@@ -11,7 +12,7 @@
 
 namespace shared {
 
-class ShellSettings {
+class ShellSettings : public Registered<const ShellSettings, kSharedKit> {
 public:
     virtual ~ShellSettings() = default;
 
@@ -19,12 +20,6 @@ public:
     virtual bool IsAdvertisementsEnabled() const = 0;
     // The first row of that name; none when the placement is not configured.
     virtual std::optional<AdPlacements> GetPlacementByName(PlacementNames placementName) const = 0;
-
-    // Null while no shell is present.
-    static const ShellSettings* Instance();
-    // Not owned; the registered object must unregister before it goes away.
-    static void Register(const ShellSettings* settings);
-    static void Unregister(const ShellSettings* settings);
 
 protected:
     ShellSettings() = default;

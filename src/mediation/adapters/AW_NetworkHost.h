@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "shared/Registered.h"
+
 #include "sdk/admob/AdMobTypes.h"
 #include "sdk/ironsource/IronSourceTypes.h"
 
 namespace mediation {
 
-class AW_NetworkHost {
+class AW_NetworkHost : public shared::Registered<AW_NetworkHost, shared::kMediationKit> {
 public:
     virtual ~AW_NetworkHost() = default;
 
@@ -25,13 +27,6 @@ public:
     virtual void IronsourceImpressionDataEvent(const sdk::ironsource::ImpressionData& impressionData) = 0;
     // The consent recorded for this player (the facade's ConsentState).
     virtual bool GetConsentState() const = 0;
-
-    // The registered host; null while there is none.
-    static AW_NetworkHost* Instance();
-    // Not owned; the host unregisters before it goes away.
-    static void Register(AW_NetworkHost* host);
-    // Only the registered host can unregister itself.
-    static void Unregister(const AW_NetworkHost* host);
 
 protected:
     AW_NetworkHost() = default;

@@ -5,6 +5,7 @@
 // with nothing registered (tests of the network alone) the network goes on
 // without it. Main thread only.
 
+#include "shared/Registered.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 
 namespace mediation {
 
-class AW_VeltoAdsHost {
+class AW_VeltoAdsHost : public shared::Registered<AW_VeltoAdsHost, shared::kMediationKit> {
 public:
     virtual ~AW_VeltoAdsHost() = default;
 
@@ -27,12 +28,6 @@ public:
     // A spotlight is prepared; when none is, this starts a preparation.
     virtual bool IsSpotlightAdAvailable() = 0;
     virtual void ShowSpotlightAd() = 0;
-
-    static AW_VeltoAdsHost* Instance();
-    // Not owned; the host unregisters before it goes away.
-    static void Register(AW_VeltoAdsHost* host);
-    // Only the registered host can unregister itself.
-    static void Unregister(const AW_VeltoAdsHost* host);
 
 protected:
     AW_VeltoAdsHost() = default;
