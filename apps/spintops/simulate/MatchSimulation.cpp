@@ -138,6 +138,14 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     }
     content::startGame(engine, startup, shell::Scenes::GamePlay, launch);
     engine.step();
+    // With ads the launch (consent, the record, the mediation kit) comes
+    // first: the level and the scene the pilot must live in exist only once
+    // the gameplay scene is loaded. A pilot made before would go with the
+    // launch's scene, and the player would stand idle. Without ads the scene
+    // is there after the first frame; either way the match starts on the next.
+    if (options.ads) {
+        engine.runUntil([] { return !findAll<match::CharacterManager>(true).empty(); }, options.maxSeconds);
+    }
     const double start = Time::time();
     watch.start = start;
     watch.attach();

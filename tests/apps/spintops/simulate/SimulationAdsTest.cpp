@@ -18,7 +18,8 @@ namespace {
 
 using SimulationAdsTest = matchtest::SimulationFixture;
 
-std::vector<nlohmann::json> simulate(bool ads, int matches) {
+std::vector<nlohmann::json> simulate(bool ads, int matches,
+                                     simulate::PilotMode player = simulate::PilotMode::Wander) {
     // Nothing answers, at once: no name lookup of the real service's host.
     shared::ServiceSettings services;
     services.CoreUrl = services.ApiUrl = services.AnalyticsUrl = "http://127.0.0.1:9";
@@ -28,6 +29,7 @@ std::vector<nlohmann::json> simulate(bool ads, int matches) {
     options.seed = 7;
     options.json = true;
     options.ads = ads;
+    options.player = player;
     std::ostringstream out;
     EXPECT_EQ(simulate::runSimulation(options, out), 0);
     std::vector<nlohmann::json> lines;
@@ -53,6 +55,24 @@ TEST_F(SimulationAdsTest, EachLevelCountsItsLaunchAppOpenAndItsLevelEndInterstit
     EXPECT_EQ(total.at("app_open_shown"), 2);
     EXPECT_EQ(total.at("interstitial_shown"), 2);
     EXPECT_DOUBLE_EQ(total.at("full_screen_per_level").get<double>(), 2.0);
+}
+
+// With ads the levels are the same matches as without (only what happens
+// around them differs: the launch app-open holds the match until it closes),
+// and the chosen player plays them: a wandering player's matches are not an
+// idle one's.
+TEST_F(SimulationAdsTest, WithAdsTheChosenPlayerPlaysTheSameMatchesAsWithout) {
+    sdk::sim::SimSystem::setDefaultProfile(*sdk::sim::loadAdProfile("fill"));
+    auto matches = [](std::vector<nlohmann::json> lines) {
+        lines.pop_back(); // the aggregate
+        for (nlohmann::json& l : lines) l.erase("ads");
+        return lines;
+    };
+    const auto withAds = matches(simulate(true, 3));
+    const auto without = matches(simulate(false, 3));
+    EXPECT_EQ(withAds, without);
+    const auto idleWithAds = matches(simulate(true, 3, simulate::PilotMode::Idle));
+    EXPECT_NE(idleWithAds, withAds) << "the wandering player stood idle";
 }
 
 TEST_F(SimulationAdsTest, WithoutTheKitEveryCountIsZeroAndTheSummaryReadsBack) {
