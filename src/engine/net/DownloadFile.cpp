@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <future>
 #include <system_error>
 #include <utility>
 
@@ -47,11 +48,99 @@ std::unique_ptr<DownloadFile> DownloadFile::create(const fs::path& target, std::
 }
 
 DownloadFile::DownloadFile(fs::path target, fs::path temp, int fd)
-    : m_target(std::move(target)), m_temp(std::move(temp)), m_fd(fd) {}
+    : m_target(std::move(target)), m_temp(std::move(temp)), m_fd(fd), m_writer([this] { run(); }) {}
 
 DownloadFile::~DownloadFile() { discard(); }
 
 bool DownloadFile::write(std::string_view bytes, std::string& error) {
+    std::lock_guard lock(m_mutex);
+    if (m_closed) {
+        error = "the download was already closed";
+        return false;
+    }
+    if (!m_error.empty()) {
+        error = m_error;
+        return false;
+    }
+    m_queue.emplace_back(bytes);
+    m_wake.notify_one();
+    return true;
+}
+
+void DownloadFile::commitAsync(Committed done) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_closed) {
+            m_closed = true;
+            m_commitAsked = true;
+            m_onCommit = std::move(done);
+            m_wake.notify_one();
+            return;
+        }
+    }
+    if (done) done(false, "the download was already closed");
+}
+
+bool DownloadFile::commit(std::string& error) {
+    std::promise<std::string> outcome;
+    commitAsync([&outcome](bool ok, const std::string& why) { outcome.set_value(ok ? std::string() : why.empty() ? "the commit failed" : why); });
+    error = outcome.get_future().get();
+    return error.empty();
+}
+
+void DownloadFile::discard() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_stop = true;
+        m_wake.notify_one();
+    }
+    if (m_writer.joinable()) m_writer.join();
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+    if (!m_placed) removeTemp();
+}
+
+void DownloadFile::removeTemp() { ::unlink(m_temp.c_str()); }
+
+void DownloadFile::run() {
+    std::vector<std::string> batch;
+    for (;;) {
+        bool commitNow = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stop || m_commitAsked || !m_queue.empty(); });
+            if (m_stop) return;
+            batch.swap(m_queue);
+            commitNow = m_commitAsked && batch.empty();
+        }
+        std::string error;
+        for (const std::string& bytes : batch) {
+            if (m_stop) return;
+            if (!writeOut(bytes, error)) break;
+        }
+        batch.clear();
+        if (!error.empty()) {
+            std::lock_guard lock(m_mutex);
+            if (m_error.empty()) m_error = error;
+        }
+        if (!commitNow) continue;
+        Committed done;
+        {
+            std::lock_guard lock(m_mutex);
+            error = m_error;
+            done = std::move(m_onCommit);
+        }
+        const bool ok = error.empty() && finish(error);
+        if (!ok) {
+            if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+            removeTemp();
+        }
+        if (done) done(ok, error);
+        return;
+    }
+}
+
+bool DownloadFile::writeOut(std::string_view bytes, std::string& error) {
     while (!bytes.empty()) {
         ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -63,7 +152,7 @@ bool DownloadFile::write(std::string_view bytes, std::string& error) {
         m_written += std::uint64_t(n);
     }
     // Starts writing back what has arrived, without waiting for it, so the
-    // flush at commit finds little left to do and does not stall a frame.
+    // flush at commit finds little left to do.
     constexpr std::uint64_t kFlushStep = 1u << 20;
     if (m_written - m_flushStarted >= kFlushStep) {
         ::sync_file_range(m_fd, off64_t(m_flushStarted), off64_t(m_written - m_flushStarted), SYNC_FILE_RANGE_WRITE);
@@ -72,21 +161,27 @@ bool DownloadFile::write(std::string_view bytes, std::string& error) {
     return true;
 }
 
-bool DownloadFile::commit(std::string& error) {
-    if (m_done) {
-        error = "the download was already closed";
-        return false;
-    }
+bool DownloadFile::finish(std::string& error) {
     auto fail = [&](const std::string& what) {
         error = what + ": " + reason(errno);
-        discard();
         return false;
     };
     if (::fsync(m_fd) != 0) return fail("cannot flush '" + m_temp.string() + "'");
     int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0) return fail("cannot close '" + m_temp.string() + "'");
+    {
+        // Discarded while flushing: the target keeps its old content.
+        std::lock_guard lock(m_mutex);
+        if (m_stop) {
+            error = "the download was discarded";
+            return false;
+        }
+    }
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) return fail("cannot rename the download to '" + m_target.string() + "'");
-    m_done = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_placed = true;
+    }
     // The file is in place; a folder that cannot be flushed costs durability only.
     int folder = ::open(m_target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -94,13 +189,6 @@ bool DownloadFile::commit(std::string& error) {
         ::close(folder);
     }
     return true;
-}
-
-void DownloadFile::discard() {
-    if (m_done) return;
-    m_done = true;
-    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
-    ::unlink(m_temp.c_str());
 }
 
 } // namespace engine

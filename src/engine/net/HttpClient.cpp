@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/net/CurlTransport.h"
 #include "engine/net/DownloadFile.h"
 #include "engine/net/HeaderNames.h"
@@ -124,12 +125,14 @@ public:
         return !op || op->cancelled() || (hasOwner && !owner);
     }
 
-    // The response as the caller sees it.
-    void settle() {
+    // The response as the caller sees it; false when a download still has
+    // to be committed (commit() then completes it).
+    bool settle() {
         auto fail = [&](HttpResult result, std::string error) {
             response.result = result;
             response.error = std::move(error);
             if (file) file->discard();
+            return true;
         };
         if (!localFailure.empty()) return fail(HttpResult::DataProcessingError, localFailure);
         if (outcome.kind == TransportOutcome::Kind::Aborted)
@@ -150,16 +153,30 @@ public:
             if (response.status < 200 || response.status >= 300)
                 return fail(HttpResult::DataProcessingError,
                             "HTTP " + std::to_string(response.status) + " carries no file to save");
-            std::string error;
-            if (!file->commit(error)) return fail(HttpResult::DataProcessingError, error);
-            response.file = file->target();
+            return false;
         }
+        response.result = HttpResult::Success;
+        response.error.clear();
+        return true;
+    }
+    void committed(bool ok, const std::string& error) {
+        if (!ok) {
+            response.result = HttpResult::DataProcessingError;
+            response.error = error;
+            return;
+        }
+        response.file = file->target();
         response.result = HttpResult::Success;
         response.error.clear();
     }
 };
 
-HttpClient::HttpClient() = default;
+HttpClient::HttpClient() {
+    // Headless runs have no frame to keep smooth, and their downloads finish
+    // on the frame they always did.
+    Engine* engine = Engine::tryGet();
+    m_commitOnWorker = engine && !engine->clock().isVirtual();
+}
 
 HttpClient::~HttpClient() { cancelAll(); }
 
@@ -272,7 +289,45 @@ void HttpClient::poll() {
     }
     // Sorted, so callbacks run in the order the requests were sent.
     std::sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
-    for (auto& t : ready) deliver(*t);
+    for (auto& t : ready) {
+        if (t->abandoned()) continue; // its partial file goes with it
+        if (t->settle()) {
+            deliver(*t);
+        } else {
+            commit(std::move(t));
+        }
+    }
+}
+
+void HttpClient::commit(std::unique_ptr<Transfer> owned) {
+    Transfer& t = *owned;
+    const TransferId id = t.id;
+    m_committing.emplace(id, std::move(owned));
+    if (!m_commitOnWorker) {
+        std::string error;
+        const bool ok = t.file->commit(error);
+        committed(id, ok, error);
+        return;
+    }
+    // The flush of a large file takes longer than several frames: the file's
+    // writer does it, and the outcome comes back through the main-thread queue.
+    MainThreadQueue::Poster poster = MainThreadQueue::get().poster();
+    t.file->commitAsync([poster, id](bool ok, const std::string& error) {
+        poster.post([id, ok, error] {
+            Engine* engine = Engine::tryGet();
+            if (HttpClient* client = engine ? engine->findService<HttpClient>() : nullptr) client->committed(id, ok, error);
+        });
+    });
+}
+
+void HttpClient::committed(TransferId id, bool ok, const std::string& error) {
+    auto it = m_committing.find(id);
+    if (it == m_committing.end()) return;
+    std::unique_ptr<Transfer> t = std::move(it->second);
+    m_committing.erase(it);
+    if (t->abandoned()) return; // a whole file stays in place; no one is told
+    t->committed(ok, error);
+    deliver(*t);
 }
 
 bool HttpClient::idle(std::chrono::steady_clock::time_point until) {
@@ -286,8 +341,6 @@ bool HttpClient::idle(std::chrono::steady_clock::time_point until) {
 }
 
 void HttpClient::deliver(Transfer& t) {
-    if (t.abandoned()) return; // its partial file goes with it
-    t.settle();
     auto op = t.weakOp.lock();
     try {
         op->finish(t.response);
@@ -305,6 +358,8 @@ void HttpClient::cancelAll() {
         if (t->file) t->file->discard();
     }
     m_transfers.clear();
+    for (auto& [id, t] : m_committing) t->file->discard();
+    m_committing.clear();
 }
 
 void HttpOperation::finish(HttpResponse response) {

@@ -45,8 +45,12 @@ public:
     std::shared_ptr<HttpOperation> send(HttpRequest request, Component& owner,
                                         std::function<void(const HttpResponse&)> done);
 
-    // Transfers not yet finished.
-    int activeCount() const { return int(m_transfers.size()); }
+    // Transfers not yet finished, downloads being committed included.
+    int activeCount() const { return int(m_transfers.size() + m_committing.size()); }
+    // Whether a finished download is flushed and renamed on its writer thread
+    // (the outcome arrives on a later frame) or before the frame goes on. On
+    // the worker by default, except under a virtual clock.
+    void setCommitOnWorker(bool on) { m_commitOnWorker = on; }
     void cancelAll();
 
     void poll() override;
@@ -60,9 +64,13 @@ private:
     HttpTransport& transport();
     void dropAbandoned();
     void deliver(Transfer& t);
+    void commit(std::unique_ptr<Transfer> t);
+    void committed(TransferId id, bool ok, const std::string& error);
 
     std::unique_ptr<HttpTransport> m_transport;
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> m_transfers;
+    std::unordered_map<TransferId, std::unique_ptr<Transfer>> m_committing;
+    bool m_commitOnWorker = false;
     TransferId m_nextId = 0;
     bool m_polling = false;
 };

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,51 @@ TEST_F(HttpClientTest, DownloadsReplaceTheTargetOnlyWhenWhole) {
     // A folder that does not exist is reported, not a crash.
     auto missing = sendAndWait(HttpRequest::get("https://cdn.example/x").saveTo(folder.path() / "no" / "x", 10));
     EXPECT_EQ(missing->result(), HttpResult::DataProcessingError);
+}
+
+// On the desktop the flush and rename of a finished download run on the
+// file's writer thread and the outcome arrives on a later frame: the answer
+// is the same as when the frame waits for it, success or failure.
+TEST_F(HttpClientTest, DownloadsCommittedOnTheWriterThreadEndAsWhenWaitedFor) {
+    engine::test::TempFolder folder;
+    std::string video(3 << 20, '\0');
+    for (std::size_t i = 0; i < video.size(); ++i) video[i] = char(i * 13 + (i >> 12));
+    struct Case {
+        const char* label;
+        bool onWorker;
+        fs::path target;
+        HttpResult result;
+    };
+    fs::create_directory(folder.path() / "taken");
+    fs::create_directory(folder.path() / "taken" / "sub");
+    const Case cases[] = {
+        {"waited for", false, folder.path() / "a.mp4", HttpResult::Success},
+        {"on the worker", true, folder.path() / "b.mp4", HttpResult::Success},
+        {"worker, the target a folder that is not empty", true, folder.path() / "taken", HttpResult::DataProcessingError},
+        {"waited for, the same", false, folder.path() / "taken", HttpResult::DataProcessingError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        HttpClient::get().setCommitOnWorker(c.onWorker);
+        server.reply(Reply::ok(video));
+        std::vector<HttpResult> seen;
+        Holder* holder = createObject("Holder")->addComponent<Holder>();
+        HttpClient::get().send(HttpRequest::get("https://cdn.example/clip.mp4").saveTo(c.target, 8 << 20), *holder,
+                               [&](const HttpResponse& r) { seen.push_back(r.result); });
+        // The writer works in real time, the frames on the virtual clock.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (seen.empty() && std::chrono::steady_clock::now() < end) {
+            engine.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(seen.size(), 1u) << "the handler runs once";
+        EXPECT_EQ(seen[0], c.result);
+        EXPECT_EQ(HttpClient::get().activeCount(), 0);
+        if (c.result == HttpResult::Success) EXPECT_TRUE(readFile(c.target) == video);
+        int parts = 0;
+        for (const auto& e : fs::directory_iterator(folder.path())) parts += e.path().filename().string().find(".part-") != std::string::npos;
+        EXPECT_EQ(parts, 0) << "no temporary file is left behind";
+    }
 }
 
 TEST_F(HttpClientTest, ResponseHeadersAndHandlersSeeTheRequest) {
