@@ -36,6 +36,7 @@ int runPlay(const PlayOptions& options) {
     desktop.frames = options.frames;
     desktop.screenshotPath = options.screenshotPath;
     desktop.autopilot = options.autopilot;
+    desktop.frameStatsPath = options.frameStatsPath;
     desktop.fullscreen = options.fullscreen;
     desktop.boot = [script = options.script, preview = options.adPreview,
                     scene = options.scene](engine::Engine& engine, const backend::desktop::DesktopOptions& o) {

@@ -15,6 +15,7 @@ struct PlayOptions {
     int frames = 0;              // 0: until the player quits
     std::string screenshotPath;  // written from the last of `frames`
     bool autopilot = false;      // the player's top steers itself
+    std::string frameStatsPath;  // every frame's times as CSV, written at exit
     std::optional<sdk::consent::ConsentProfile> consent;
     std::string script;          // simulated presses (content/script/MenuScript.h)
     std::string adPreview;       // one stand-in ad shown over the game (dev/AdPreview.h)

@@ -212,6 +212,9 @@ int main(int argc, char** argv) {
     playCmd->add_option("--screenshot", play.screenshotPath, "Write the last frame as PNG into an existing folder (needs --frames)")
         ->check(kFileInExistingFolder);
     playCmd->add_flag("--autopilot", play.autopilot, "The player's top steers itself");
+    playCmd->add_option("--frame-stats", play.frameStatsPath,
+                        "Write every frame's times (logic, submit, swap, whole frame; ms) as CSV at exit")
+        ->check(kFileInExistingFolder);
     spintops::ConsentChoice playConsent;
     addConsentOptions(*playCmd, playConsent,
                       "Who answers the consent form (default: the player; accept with --autopilot or --script)");

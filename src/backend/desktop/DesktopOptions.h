@@ -18,6 +18,8 @@ struct DesktopOptions {
     int frames = 0;
     // Written from the last frame as PNG; needs frames > 0.
     std::string screenshotPath;
+    // Every frame's times as CSV (platform/FrameLog.h), written at exit.
+    std::string frameStatsPath;
     // For the boot callback: the game's autopilot steers the player.
     bool autopilot = false;
     // Opens fullscreen whatever the preferences remember.

@@ -89,7 +89,9 @@ void DesktopPlatform::windowEvent(const SDL_Event& e) {
 }
 
 void DesktopPlatform::poll() {
-    m_frameStart = SteadyClock::now();
+    const auto now = SteadyClock::now();
+    m_frameLog.closeLast(std::chrono::duration<double, std::milli>(now - m_frameStart).count());
+    m_frameStart = now;
     m_framing = true;
     const vec2 drawable = m_window.drawableSize();
     if (drawable.x > 0 && drawable.y > 0 && drawable != engine::ui::Screen::size()) engine::ui::Screen::setSize(drawable);
@@ -143,9 +145,13 @@ void DesktopPlatform::render() {
     const double submitted = millisecondsSince(submitStart);
     const auto swapStart = SteadyClock::now();
     m_window.swap();
-    m_swapTimes.add(millisecondsSince(swapStart));
+    const double swapped = millisecondsSince(swapStart);
+    m_swapTimes.add(swapped);
     m_submitTimes.add(submitted);
-    if (m_framing) m_frameTimes.add(std::chrono::duration<double, std::milli>(swapStart - m_frameStart).count());
+    if (m_framing) {
+        m_frameTimes.add(std::chrono::duration<double, std::milli>(swapStart - m_frameStart).count());
+        m_frameLog.add({std::chrono::duration<double, std::milli>(submitStart - m_frameStart).count(), submitted, swapped});
+    }
     m_framing = false;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/desktop/platform/FrameLog.h"
 #include "backend/desktop/platform/FrameStats.h"
 #include "backend/desktop/platform/Screenshot.h"
 #include "backend/desktop/render/Renderer3D.h"
@@ -62,6 +63,7 @@ public:
     const FrameStats& frameTimes() const { return m_frameTimes; }
     const FrameStats& submitTimes() const { return m_submitTimes; }
     const FrameStats& swapTimes() const { return m_swapTimes; }
+    const FrameLog& frameLog() const { return m_frameLog; }
     DesktopInput& input() { return *m_input; }
 
 private:
@@ -87,6 +89,7 @@ private:
     SteadyClock::time_point m_frameStart{};
     bool m_framing = false;
     FrameStats m_frameTimes, m_submitTimes, m_swapTimes;
+    FrameLog m_frameLog;
 };
 
 } // namespace backend::desktop

@@ -115,6 +115,15 @@ int runDesktop(const DesktopOptions& options) {
     Log::info(platform->frameTimes().summary("Frame time (game logic + render submission)"));
     Log::info(platform->swapTimes().summary("Buffer swap (includes software rasterisation)"));
     int status = 0;
+    if (!options.frameStatsPath.empty()) {
+        std::string error;
+        if (platform->frameLog().write(options.frameStatsPath, error)) {
+            Log::info("Frame times written to " + options.frameStatsPath);
+        } else {
+            Log::error("Frame times not written: " + error);
+            status = 1;
+        }
+    }
     if (screenshot) {
         const auto& shot = platform->capture();
         if (!shot || !writePng(options.screenshotPath, *shot)) status = 1;
