@@ -1,5 +1,6 @@
 #include "content/scenes/MainMenuScreen.h"
 
+#include "content/components/FlowGrid.h"
 #include "content/components/ScreenAnnouncer.h"
 #include "content/data/Skins.h"
 #include "content/scenes/MenuWidgets.h"
@@ -78,17 +79,20 @@ SceneObject* buildMainMenuScreen() {
     play->bind(menu, &PFM_MainMenu::PlayGame);
     play->setPrimary(true);
     const vec2 small(250, 72);
-    menuButton(canvas, "TopsButton", vec2(-270, -100), small, "TOPS")->bind(menu, &PFM_MainMenu::PlayerSelection);
+    ui::Button* tops = menuButton(canvas, "TopsButton", vec2(-270, -100), small, "TOPS");
+    tops->bind(menu, &PFM_MainMenu::PlayerSelection);
     ui::Button* store = menuButton(canvas, "StoreButton", vec2(0, -100), small, "STORE", pal::gold);
     store->bind(menu, &PFM_MainMenu::OpenGameStore);
     store->object().getComponentInChildren<ui::Text>(true)->setColor({0.3f, 0.18f, 0.02f, 1});
-    menuButton(canvas, "SettingsButton", vec2(270, -100), small, "SETTINGS")->bind(menu, &PFM_MainMenu::OpenSettingsScreen);
+    ui::Button* settings = menuButton(canvas, "SettingsButton", vec2(270, -100), small, "SETTINGS");
+    settings->bind(menu, &PFM_MainMenu::OpenSettingsScreen);
     // Beside the balance it adds to; shown only while a video can be watched.
     ui::Button* free = menuButton(canvas, "FreeCoinsButton", vec2(-140, -112), vec2(220, 52), "FREE COINS", pal::video,
                                   24, vec2(1, 1));
     free->bind(menu, &PFM_MainMenu::FreeCoinsVideo);
     menu->FreeCoins = &free->object();
-    menuButton(canvas, "ShareButton", vec2(-270, -190), small, "SHARE")->bind(menu, &PFM_MainMenu::ShareGame);
+    ui::Button* share = menuButton(canvas, "ShareButton", vec2(-270, -190), small, "SHARE");
+    share->bind(menu, &PFM_MainMenu::ShareGame);
     ui::Button* rate = menuButton(canvas, "RateButton", vec2(0, -190), small, "RATE US");
     rate->bind(menu, &PFM_MainMenu::RateGame);
     ui::Button* more = menuButton(canvas, "MoreGamesButton", vec2(270, -190), small, "MORE GAMES");
@@ -106,10 +110,20 @@ SceneObject* buildMainMenuScreen() {
                /*destructive=*/true},
               {"Cancel", nullptr}}});
     });
-    menuButton(canvas, "PrivacyButton", vec2(300, 50), vec2(170, 56), "PRIVACY", pal::strip, 24, vec2(0, 0))
-        ->bind(menu, &PFM_MainMenu::PrivacyDialogue);
+    ui::Button* privacy = menuButton(canvas, "PrivacyButton", vec2(300, 50), vec2(170, 56), "PRIVACY", pal::strip, 24, vec2(0, 0));
+    privacy->bind(menu, &PFM_MainMenu::PrivacyDialogue);
     menuButton(canvas, "ExitButton", vec2(-110, 50), vec2(170, 56), "EXIT", pal::strip, 24, vec2(1, 0))
         ->bind(menu, &PFM_MainMenu::OpenExitScreen);
+    // A store build or the production stage hides some of these: the rest close up.
+    auto* grid = canvas->addComponent<FlowGrid>();
+    grid->origin = vec2(0, -100);
+    grid->step = vec2(270, 90);
+    for (ui::Button* b : {tops, store, settings, share, rate, more}) grid->cells.emplace_back(&b->object());
+    auto* corner = canvas->addComponent<FlowGrid>();
+    corner->origin = vec2(110, 50);
+    corner->step = vec2(190, 0);
+    corner->centred = false;
+    corner->cells = {&reset->object(), &privacy->object()};
     menu->MainMenuUI.GameStore = &store->object();
     menu->MainMenuUI.RateUs = &rate->object();
     menu->MainMenuUI.MoreGames = &more->object();

@@ -166,15 +166,17 @@ void SharedUtils::OpenAppURL(std::string_view appID) {
     const ServiceSettings& hosts = ServiceSettings::Current();
     const std::string id = escapeComponent(appID);
     switch (Platform) {
-    case Platforms::Google:
-        engine::AppInfo::openURL("https://" + hosts.GooglePlayHost + "/store/apps/details?id=" + id);
-        break;
+    case Platforms::Google: engine::AppInfo::openURL(GooglePlayPage(appID)); break;
     case Platforms::Apple: engine::AppInfo::openURL("itms-apps://" + hosts.AppStoreHost + "/app/id" + id); break;
     case Platforms::Amazon:
         engine::AppInfo::openURL("https://" + hosts.AmazonStoreHost + "/gp/mas/dl/android?p=" + id);
         break;
     case Platforms::UDP: break;
     }
+}
+
+std::string SharedUtils::GooglePlayPage(std::string_view appID) {
+    return "https://" + ServiceSettings::Current().GooglePlayHost + "/store/apps/details?id=" + escapeComponent(appID);
 }
 
 bool SharedUtils::IsStringValid(const std::optional<std::string>& value) { return value && !value->empty(); }

@@ -78,6 +78,8 @@ public:
 
     // Opens the app's store page for the current platform; nothing on UDP.
     static void OpenAppURL(std::string_view appID);
+    // The app's Google Play page ("https://play.google.com/store/apps/details?id=…").
+    static std::string GooglePlayPage(std::string_view appID);
 
     // True unless the text is absent or empty.
     static bool IsStringValid(const std::optional<std::string>& value);

@@ -133,11 +133,23 @@ void PFM_MainMenu::GiveFreeCoins() {
 
 void PFM_MainMenu::ShareGame() {
     const std::string text = std::string(engine::AppInfo::productName()) + kShareSentence;
-    sdk::native::NativeServices::get().Share(text, PFMSettings::GetRateUsURL(), [](sdk::native::ShareResult result) {
+    sdk::native::NativeServices::get().Share(text, ShareLink(), [](sdk::native::ShareResult result) {
         if (result != sdk::native::ShareResult::Done) return;
         if (auto* native = sdk::native::NativeServices::find())
             native->ShowMessage("Share Successfull", "Thank you for sharing our game.", "Ok");
     });
+}
+
+std::string PFM_MainMenu::ShareLink() {
+    const std::string rate = PFMSettings::GetRateUsURL();
+    if (rate.starts_with("https://") || rate.starts_with("http://")) return rate;
+    const std::optional<shared::ProjectInfo> info = PFMSettings::GetProjectInfo();
+    if (!info || info->BundleIdentifier.empty()) {
+        SharedUtils::Log("No store page and no bundle identifier: the share carries no link",
+                         SharedUtils::MessageSource::PFM, SharedUtils::MessageTypes::Warning);
+        return {};
+    }
+    return SharedUtils::GooglePlayPage(info->BundleIdentifier);
 }
 
 void PFM_MainMenu::RateGame() {

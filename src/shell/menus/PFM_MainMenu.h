@@ -34,6 +34,11 @@ public:
     // The free-coins reward: 40 to 59 coins, paid once per completed video.
     void GiveFreeCoins();
     void ShareGame();
+    // The link the share carries: the store page players rate the game on,
+    // where that is a web address; otherwise (UDP, whose rating link is a
+    // placeholder, or a page not fetched yet) the game's Google Play page,
+    // by the active store's bundle identifier.
+    static std::string ShareLink();
     void RateGame();
     void OpenMoreGames();
     // Opens the game's store, when it has one, without pausing.

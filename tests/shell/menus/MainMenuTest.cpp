@@ -95,6 +95,7 @@ TEST_F(MainMenuTest, AVideoClosedEarlyNeverPaysLater) {
 }
 
 TEST_F(MainMenuTest, ShareSaysThanksOnlyWhenShared) {
+    settings().RateUs_Google = "https://play.google.com/store/apps/details?id=com.example.game";
     build();
     const struct {
         const char* button;
@@ -104,12 +105,38 @@ TEST_F(MainMenuTest, ShareSaysThanksOnlyWhenShared) {
         menu->ShareGame();
         EXPECT_EQ(native().SharingText(), std::string(engine::AppInfo::productName()) +
                                               "\n Get this game now , It is awesome !");
-        EXPECT_EQ(native().SharingLink(), shell::PFMSettings::GetRateUsURL());
+        EXPECT_EQ(native().SharingLink(), settings().RateUs_Google);
         engine.step();
         ASSERT_TRUE(engine::ui::press(std::string("NativeOverlay/Share/Panel/") + k.button));
         engine.runFrames(2);
         EXPECT_EQ(alertShown(), k.thanks);
         native().PressAlertButton(0);
+    }
+}
+
+// Every store's share carries a web link, UDP's (whose rating link is the
+// placeholder "UPD RateUs") and an Apple build's before its page is fetched too.
+TEST_F(MainMenuTest, TheShareCarriesTheGamesStorePage) {
+    settings().RateUs_Google = "https://play.google.com/store/apps/details?id=com.example.game";
+    settings().RateUs_Apple = "Not Fetched";
+    settings().ProjectData_UDP = shared::ProjectInfo{};
+    settings().ProjectData_UDP->BundleIdentifier = "com.example.udp";
+    settings().ProjectData_Apple = shared::ProjectInfo{};
+    settings().ProjectData_Apple->BundleIdentifier = "com.example.game";
+    const std::string google = "https://play.google.com/store/apps/details?id=com.example.game";
+    const struct {
+        shared::Platforms store;
+        std::string link;
+    } cases[] = {{shared::Platforms::Google, google},
+                 {shared::Platforms::UDP, "https://play.google.com/store/apps/details?id=com.example.udp"},
+                 {shared::Platforms::Apple, google}};
+    build();
+    for (const auto& c : cases) {
+        settings().Platform = c.store;
+        menu->ShareGame();
+        EXPECT_EQ(native().SharingLink(), c.link) << int(c.store);
+        native().AnswerShare(sdk::native::ShareResult::Cancelled);
+        engine.runFrames(2);
     }
 }
 
