@@ -115,6 +115,7 @@ void FullScreenAd::present(std::function<void(Reward)> onReward) {
     look.rewardSeconds = p.rewardSeconds;
     look.rewardText = std::to_string(int(p.rewardAmount)) + " " + p.rewardType;
     look.clickUrl = "https://ads.example.com/admob/" + f;
+    look.returning = s.sim().cameBackFromBackground();
     look.viewer = s.sim().viewerActive();
     look.viewerProfile = s.sim().profile().viewer;
 

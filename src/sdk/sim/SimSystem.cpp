@@ -41,7 +41,7 @@ std::uint64_t streamSeed(std::uint64_t seed, std::string_view network) {
 class PauseRelay final : public engine::Component {
 public:
     void onApplicationPause(bool paused) override {
-        if (SimSystem* sim = SimSystem::find()) sim->applicationPaused.invoke(paused);
+        if (SimSystem* sim = SimSystem::find()) sim->noteApplicationPause(paused);
     }
 };
 
@@ -56,6 +56,11 @@ void guarded(const std::function<void()>& fn) {
 }
 
 } // namespace
+
+void SimSystem::noteApplicationPause(bool paused) {
+    if (paused) m_backgrounded = true;
+    applicationPaused.invoke(paused);
+}
 
 SimSystem::SimSystem() : m_mainThread(std::this_thread::get_id()) {
     Defaults& d = defaults();

@@ -66,6 +66,10 @@ public:
     void setViewerActive(bool active) { m_viewerActive = active; }
     // The device the game runs on is an Apple one (the pause-while-full-screen switch applies).
     bool appleDevice() const { return m_appleDevice; }
+    // The app has been in the background at least once since it started: an
+    // app-open ad now greets a player coming back, not one arriving.
+    bool cameBackFromBackground() const { return m_backgrounded; }
+    void noteApplicationPause(bool paused);
     void setAppleDevice(bool apple) { m_appleDevice = apple; }
 
     // Engine unscaled seconds: the SDKs' clock.
@@ -108,6 +112,7 @@ private:
     std::uint64_t m_seed;
     bool m_viewerActive;
     bool m_appleDevice = false;
+    bool m_backgrounded = false;
     std::vector<Task> m_tasks; // kept sorted by (due, id)
     TaskId m_nextTask = 0;
     std::mutex m_postMutex;

@@ -142,6 +142,31 @@ TEST_F(AdMobStandInTest, RewardComesBeforeTheCloseUnlessTheProfileSaysAfter) {
     }
 }
 
+// The launch's app-open card welcomes a player arriving; only one who comes
+// back from the background is welcomed back.
+TEST_F(AdMobStandInTest, TheAppOpenCardFitsALaunchAndAReturn) {
+    initialise();
+    sim().setViewerActive(false);
+    const std::string title = "Ad SDK stand-ins/AdMob App Open/Card/Title";
+    auto launch = load<AppOpenAd>(kUnit);
+    launch->show();
+    run(0.2);
+    EXPECT_EQ(engine::ui::readText(title), "Welcome to " + std::string(engine::AppInfo::productName()));
+    launch->destroy();
+    run(0.2);
+
+    engine.setApplicationPaused(true);
+    run(0.2);
+    engine.setApplicationPaused(false);
+    run(0.2);
+    auto back = load<AppOpenAd>(kUnit);
+    back->show();
+    run(0.2);
+    EXPECT_EQ(engine::ui::readText(title), "Welcome back");
+    back->destroy();
+    run(0.2);
+}
+
 TEST_F(AdMobStandInTest, DestroyingAnAdOnScreenClosesItsOverlay) {
     initialise();
     sim().setViewerActive(false);

@@ -106,7 +106,7 @@ TEST_F(OverlayTest, ClosingARewardedVideoEarlyLosesTheReward) {
 TEST_F(OverlayTest, AppOpenCardContinuesAtOnce) {
     open(FullScreenKind::AppOpen);
     const std::string base = std::string(kRoot) + "AdMob App Open/";
-    EXPECT_EQ(ui::readText(base + "Card/Title"), "Welcome back");
+    EXPECT_EQ(ui::readText(base + "Card/Title"), "Welcome to " + std::string(engine::AppInfo::productName()));
     EXPECT_EQ(ui::readText(base + "Card/Continue"), "Continue to app ›");
     EXPECT_TRUE(ui::press(base + "Card/Continue"));
     EXPECT_EQ(outcome.closes, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -73,7 +74,8 @@ void FullScreenOverlay::build() {
     backdrop->addComponent<ui::Image>(kBackdrop);
 
     const bool appOpen = m_spec.kind == FullScreenKind::AppOpen;
-    const std::string title = appOpen ? "Welcome back"
+    const std::string title = appOpen ? (m_spec.returning ? std::string("Welcome back")
+                                                          : "Welcome to " + std::string(engine::AppInfo::productName()))
                                       : std::string(m_spec.testAd ? "Test Ad · " : "") + m_spec.network +
                                             " stand-in · " + kindName(m_spec.kind);
 

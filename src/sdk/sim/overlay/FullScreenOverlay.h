@@ -6,7 +6,8 @@
 //  - Rewarded: a progress ring and "Reward in N s"; Skip asks "Close video?
 //    You will lose your reward." with Resume and Close; at the end the
 //    reward is reported while the overlay stays up, then Close appears.
-//  - App-open: a "Welcome back" card whose Continue button works at once.
+//  - App-open: a welcome card ("Welcome to <game>" at launch, "Welcome back"
+//    for a player returning to the app) whose Continue button works at once.
 // Enter or Escape close it once its Close button shows. Timers run on
 // unscaled time and stop while `paused` answers true. With the viewer on,
 // the profile's simulated viewer acts instead of a player.
@@ -35,6 +36,7 @@ struct FullScreenSpec {
     double rewardSeconds = 15; // rewarded, when a player watches
     std::string rewardText;    // "10 coins"
     std::string clickUrl;
+    bool returning = false;    // app-open: the player comes back to the app (else it is a launch)
     bool viewer = false;
     ViewerProfile viewerProfile;
     std::function<bool()> paused;
