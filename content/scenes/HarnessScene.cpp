@@ -102,8 +102,6 @@ void buildHarnessScene(Scene&) {
     ui::Button* store = harnessButton(buttons, "StoreButton", -75, "STORE", pal::gold);
     store->bind(demo, &shell::PFM_Demo::OpenStore);
     store->object().getComponentInChildren<ui::Text>(true)->setColor({0.3f, 0.18f, 0.02f, 1});
-    harnessButton(buttons, "ToastTopButton", -150, "TOAST TOP")->bind(controls, &HarnessControls::ToastTop);
-    harnessButton(buttons, "ToastBottomButton", -225, "TOAST BOTTOM")->bind(controls, &HarnessControls::ToastBottom);
 
     // The level controller's displays, as a game's HUD would hold them.
     SceneObject* level = ui::uiElement(canvas, "Level", ui::kCentre, vec2(180, 20), vec2(520, 420));
@@ -157,6 +155,12 @@ void buildHarnessScene(Scene&) {
     controller->GameLooseDialogue = loss.root;
     controller->RewardPanel = reward;
     controller->RewardText = amount;
+
+    // Toasts are tried over the result dialogues too: their buttons sit above those.
+    SceneObject* toasts = ui::uiCanvas(root, "Toasts", kMenuSortOrder + 2);
+    SceneObject* toastButtons = ui::uiElement(toasts, "Buttons", vec2(0, 0.5f), vec2(220, -30), vec2(320, 520));
+    harnessButton(toastButtons, "ToastTopButton", -150, "TOAST TOP")->bind(controls, &HarnessControls::ToastTop);
+    harnessButton(toastButtons, "ToastBottomButton", -225, "TOAST BOTTOM")->bind(controls, &HarnessControls::ToastBottom);
     levelObject->setActive(true);
 }
 

@@ -29,10 +29,14 @@ MatchHud buildMatchHud(SceneObject* parent) {
     hud.countdownPanel->setActive(false);
 
     hud.lobbyLog = uiText(hud.canvas, "LobbyLog", top, vec2(0, -150), vec2(900, 44), 30);
+    // The match writes its names in red: a dark rim makes them read on the
+    // dark sky and on the light floor alike.
+    hud.lobbyLog->setOutline(kHudOutline);
     hud.lobbyLog->object().addComponent<FadeWhenIdle>();
     hud.lobbyLog->object().addComponent<ClearOfCoveredTop>();
 
     hud.killText = uiText(hud.canvas, "KillBanner", top, vec2(0, -60), vec2(1000, 56), 34);
+    hud.killText->setOutline(kHudOutline);
     SceneObject* banner = &hud.killText->object();
     // A banner ad at the top of the screen would hide who got whom.
     banner->addComponent<ClearOfCoveredTop>();

@@ -3,6 +3,7 @@
 // remaining players, score, the level's number and a revived top's protection.
 
 #include "engine/core/Objects.h"
+#include "engine/ui/TextMarkup.h"
 
 namespace engine {
 class Animator;
@@ -12,6 +13,9 @@ class Text;
 } // namespace engine
 
 namespace content {
+
+// The rim of the HUD's lines that carry the match's red names.
+inline constexpr engine::ui::Color kHudOutline{0.02f, 0.02f, 0.05f, 1};
 
 struct MatchHud {
     engine::SceneObject* canvas = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// A top drawn flat for the menus: its skin's colours as rings seen from above.
+// A top drawn flat for the menus, as the match shows it from above.
 
 #include "engine/core/Objects.h"
 

@@ -2,6 +2,8 @@
 // loss through the game manager and the level controller, and the store.
 
 #include "match/MatchFixture.h"
+#include "engine/ui/Text.h"
+#include "shell/notifications/PFM_NotificationToast.h"
 
 #include "content/Startup.h"
 #include "content/scenes/HarnessScene.h"
@@ -70,6 +72,20 @@ TEST_F(HarnessSceneTest, ALossEndsTheLevelOnceAndAgainStartsAFreshOne) {
     ASSERT_TRUE(engine.runUntil([&] { return !old && level() && ui::isVisible("Harness/Canvas"); }, 3));
     EXPECT_FALSE(level()->GameEnded);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "a fresh level is not left slowed down";
+}
+
+// A developer tries toasts over a result dialogue as well.
+TEST_F(HarnessSceneTest, TheToastButtonsStayReachableOverAResultDialogue) {
+    ASSERT_TRUE(pressWhenShown(kButtons + "WinButton"));
+    ASSERT_TRUE(engine.runUntil([] { return ui::isVisible("Harness/Dialogues/GameWinDialogue"); }, 2));
+    EXPECT_FALSE(ui::press(kButtons + "ScoreButton")) << "the dialogue's backdrop covers the level's buttons";
+    for (const char* button : {"ToastTopButton", "ToastBottomButton"}) {
+        EXPECT_TRUE(ui::press(std::string("Harness/Toasts/Buttons/") + button)) << button;
+        engine.step();
+    }
+    const shell::PFM_NotificationToast* toast = shell::PFM_NotificationToast::Instance();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->notificationText->text(), "A warning at the bottom");
 }
 
 TEST_F(HarnessSceneTest, TheStoreButtonOpensTheStoreWithoutPausingOrWarnsWithoutOne) {

@@ -60,6 +60,8 @@ struct Walk {
         item.runs = std::move(runs);
         item.fontSize = text.fontSize() * std::abs(g.scale.y);
         item.alignment = text.alignment();
+        item.outline = text.outline();
+        item.outline.a *= alpha;
     }
 
     void node(const SceneObject& o, const UiGeometry& g, float alpha) {

@@ -39,6 +39,8 @@ struct DrawItem {
     std::vector<ColoredRun> runs;
     float fontSize = 0;
     TextAlignment alignment = TextAlignment::UpperLeft;
+    // Text: its outline, alpha multiplied by the groups; alpha 0 for none.
+    Color outline{0, 0, 0, 0};
 };
 
 // Replaces `out` with this frame's items. Items that would be fully

@@ -40,6 +40,10 @@ public:
     void setFontSize(float size) { m_fontSize = size > 0 ? size : 1.0f; }
     TextAlignment alignment() const { return m_alignment; }
     void setAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    // A rim drawn around every glyph, so coloured words read on any
+    // background; alpha 0 (the default) draws the usual soft shadow instead.
+    Color outline() const { return m_outline; }
+    void setOutline(Color color) { m_outline = color; }
     // Off: tags are shown literally.
     bool richText() const { return m_richText; }
     void setRichText(bool on);
@@ -56,6 +60,7 @@ protected:
 private:
     std::string m_text;
     Color m_color = kWhite;
+    Color m_outline{0, 0, 0, 0};
     float m_fontSize = 14;
     TextAlignment m_alignment = TextAlignment::UpperLeft;
     bool m_richText = true;

@@ -121,7 +121,7 @@ void UiRenderer::drawRect(ImDrawList& dl, const DrawItem& item, float screenHeig
 }
 
 void UiRenderer::drawText(ImDrawList& dl, const std::vector<engine::ui::ColoredRun>& runs, float fontSize,
-                          engine::ui::TextAlignment alignment, vec2 topLeft, vec2 box, bool wrap) {
+                          engine::ui::TextAlignment alignment, vec2 topLeft, vec2 box, bool wrap, Color outline) {
     if (fontSize < 1) return;
     ImFont* font = m_fonts.pick(fontSize);
     if (!font) return;
@@ -130,21 +130,29 @@ void UiRenderer::drawText(ImDrawList& dl, const std::vector<engine::ui::ColoredR
     };
     const std::vector<TextLine> lines = layoutText(runs, wrap ? box.x : 0, measure);
     const std::vector<vec2> starts = placeLines(lines, alignment, box, fontSize);
-    // A soft drop shadow keeps texts readable over the bright arena.
+    // A soft drop shadow keeps texts readable over the bright arena; an
+    // outline, where the text asks for one, rims every glyph all round.
     const float shadow = std::max(1.0f, fontSize / 16.0f);
+    const float rim = std::max(1.5f, fontSize / 15.0f);
+    const bool outlined = outline.a > 0;
+    static constexpr float kRing[8][2] = {{1, 0}, {0.7f, 0.7f}, {0, 1}, {-0.7f, 0.7f}, {-1, 0}, {-0.7f, -0.7f}, {0, -1}, {0.7f, -0.7f}};
+    auto draw = [&](const TextPiece& piece, ImVec2 at, Color c) {
+        dl.AddText(font, fontSize, at, toImColor(c), piece.text.data(), piece.text.data() + piece.text.size());
+    };
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             for (const TextPiece& piece : lines[i].pieces) {
-                Color c = piece.color;
-                ImVec2 at(std::floor(topLeft.x + starts[i].x + piece.x), std::floor(topLeft.y + starts[i].y));
-                if (pass == 0) {
-                    c = Color(0, 0, 0, c.a * 0.55f);
-                    at.x += shadow;
-                    at.y += shadow;
+                const ImVec2 at(std::floor(topLeft.x + starts[i].x + piece.x), std::floor(topLeft.y + starts[i].y));
+                if (pass == 1) {
+                    const int before = dl.VtxBuffer.Size;
+                    draw(piece, at, piece.color);
+                    m_stats.glyphQuads += (dl.VtxBuffer.Size - before) / 4;
+                } else if (outlined) {
+                    const Color c(outline.r, outline.g, outline.b, outline.a * piece.color.a);
+                    for (const auto& d : kRing) draw(piece, ImVec2(at.x + d[0] * rim, at.y + d[1] * rim), c);
+                } else {
+                    draw(piece, ImVec2(at.x + shadow, at.y + shadow), Color(0, 0, 0, piece.color.a * 0.55f));
                 }
-                const int before = dl.VtxBuffer.Size;
-                dl.AddText(font, fontSize, at, toImColor(c), piece.text.data(), piece.text.data() + piece.text.size());
-                if (pass == 1) m_stats.glyphQuads += (dl.VtxBuffer.Size - before) / 4;
             }
         }
     }
@@ -175,7 +183,7 @@ void UiRenderer::render(const std::vector<DrawItem>& items, const std::vector<Sc
             drawRect(dl, item, h);
         } else {
             const vec2 topLeft(item.rect.min.x, h - item.rect.max.y);
-            drawText(dl, item.runs, item.fontSize, item.alignment, topLeft, item.rect.size(), true);
+            drawText(dl, item.runs, item.fontSize, item.alignment, topLeft, item.rect.size(), true, item.outline);
             ++m_stats.texts;
         }
     }

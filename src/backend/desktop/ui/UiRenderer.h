@@ -58,7 +58,8 @@ public:
 private:
     void drawRect(ImDrawList& dl, const engine::ui::DrawItem& item, float screenHeight);
     void drawText(ImDrawList& dl, const std::vector<engine::ui::ColoredRun>& runs, float fontSize,
-                  engine::ui::TextAlignment alignment, engine::vec2 topLeft, engine::vec2 box, bool wrap);
+                  engine::ui::TextAlignment alignment, engine::vec2 topLeft, engine::vec2 box, bool wrap,
+                  engine::ui::Color outline = {0, 0, 0, 0});
 
     bool m_ready = false;
     bool m_context = false;
