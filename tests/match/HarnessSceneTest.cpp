@@ -2,15 +2,15 @@
 // loss through the game manager and the level controller, and the store.
 
 #include "match/MatchFixture.h"
-#include "engine/ui/Text.h"
-#include "shell/notifications/PFM_NotificationToast.h"
 
 #include "content/Startup.h"
 #include "content/scenes/HarnessScene.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiPaths.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/harness/PFM_Demo.h"
+#include "shell/notifications/PFM_NotificationToast.h"
 #include "shell/save/PFM_SaveSystem.h"
 #include "shell/store/PFM_StoreManager.h"
 
