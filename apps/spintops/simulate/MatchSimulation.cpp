@@ -305,11 +305,15 @@ int finishRun(const SimulationOptions& options, std::ostream& out, const std::ve
 
 int runSimulation(const SimulationOptions& options, std::ostream& out) {
     const RunPlan plan(options.matches, options.progression, options.part);
-    Progress progress(plan.matchCount, options.progress, ::isatty(STDERR_FILENO) == 1);
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    Progress progress(plan.matchCount, options.progress, terminal);
+    // Each level's info lines would scroll the bar away; warnings and errors still show.
+    if (options.progress && terminal) Log::setConsoleThreshold(LogSeverity::Warning);
     std::vector<MatchResult> results;
     const bool ok = options.jobs > 1 && plan.units.size() > 1 ? runInWorkers(options, plan, out, results, progress)
                                                                : runInProcess(options, plan, out, results, progress);
     progress.finish();
+    if (options.progress && terminal) Log::setConsoleThreshold(LogSeverity::Info);
     return finishRun(options, out, results, ok);
 }
 
