@@ -42,3 +42,16 @@ for j in $jobs; do
     'BEGIN { s = b / t; printf "%6d %10.2f %12.1f %9.2f %11.2f\n", j, t, m / t, s, s * bj / j }'
 done
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end; summaries identical for every job count"
+
+# What the hand-out alone allows, free of the machine's load: the matches'
+# game seconds taken as their cost, each handed to the first free worker in
+# index order (as the workers take them), against a perfect split.
+python3 - "$scratch/run-$base_jobs.jsonl" $jobs <<'PY'
+import heapq, json, sys
+costs = [max(m["duration"], m["match_duration"]) for m in map(json.loads, open(sys.argv[1])) if "match" in m]
+for jobs in map(int, sys.argv[2:]):
+    free = [0.0] * jobs
+    for c in costs:
+        heapq.heappush(free, heapq.heappop(free) + c)
+    print(f"hand-out bound at {jobs:2d} jobs: {sum(costs) / (jobs * max(free)):.3f} (game seconds as the cost of a match)")
+PY

@@ -79,7 +79,9 @@ TEST(RunPlanTest, PartsCoverEveryMatchOnceInOrder) {
                 for (const simulate::Unit& u : plan.units) {
                     EXPECT_EQ(u.firstMatch, next) << "progression " << progression << ", part " << i << "/" << count;
                     EXPECT_EQ(u.player >= 0, progression > 0);
-                    if (progression > 0) EXPECT_EQ(u.player, u.firstMatch / progression) << "a player is never split";
+                    if (progression > 0) {
+                        EXPECT_EQ(u.player, u.firstMatch / progression) << "a player is never split";
+                    }
                     next += u.matches;
                 }
             }
