@@ -59,7 +59,9 @@ set(SPINTOPS_LAYER_match_FACES shell/core/ shell/gameplay/PFM_GamePlay.h)
 
 set(SPINTOPS_LAYER_project_service_DIR tools/project-service)
 set(SPINTOPS_LAYER_project_service_PREFIX project-service)
-set(SPINTOPS_LAYER_project_service_USES shared engine)
+set(SPINTOPS_LAYER_project_service_USES shared sdk engine)
+# The collector checks event ids by the rule the analytics client sends them by.
+set(SPINTOPS_LAYER_project_service_FACES sdk/analytics/EventIds.h)
 
 # This game's scenes, templates and data: the kits and the match, never a
 # backend (the game runs the same headless and in a window).

@@ -1,5 +1,7 @@
 #include "project-service/EventValidator.h"
 
+#include "sdk/analytics/EventIds.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -14,16 +16,6 @@ using Json = nlohmann::json;
 
 constexpr std::size_t kMaxText = 256;
 constexpr std::size_t kMaxMessage = 8192;
-
-bool isIdPart(std::string_view part) {
-    if (part.empty() || part.size() > 64) return false;
-    for (unsigned char c : part) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                        c == '-' || c == '_' || c == '.' || c == '(' || c == ')' || c == '!' || c == '?';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 std::vector<std::string_view> split(std::string_view id) {
     std::vector<std::string_view> parts;
@@ -86,7 +78,7 @@ public:
     }
     std::string idPart(const char* name) const {
         if (std::string e = text(name, 64); !e.empty()) return e;
-        return isIdPart(field(name)->get_ref<const std::string&>()) ? std::string() : std::string(name) + " has characters outside letters, digits, space and -_.()!?";
+        return sdk::analytics::IsValidIdPart(field(name)->get_ref<const std::string&>()) ? std::string() : std::string(name) + " has characters outside letters, digits, space and -_.()!?";
     }
     // event_id split into parts, each a valid id part; `first` lists what the
     // first part may be (empty: anything).
@@ -98,7 +90,7 @@ public:
                    " parts joined by ':'";
         }
         for (std::string_view part : m_parts) {
-            if (!isIdPart(part)) return "event_id part '" + std::string(part) + "' is empty or has characters outside letters, digits, space and -_.()!?";
+            if (!sdk::analytics::IsValidIdPart(part)) return "event_id part '" + std::string(part) + "' is empty or has characters outside letters, digits, space and -_.()!?";
         }
         if (!first.empty() && std::find(first.begin(), first.end(), m_parts[0]) == first.end()) {
             return "event_id starts with '" + std::string(m_parts[0]) + "'";

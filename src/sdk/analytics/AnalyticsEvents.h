@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "sdk/analytics/EventIds.h"
+
 namespace sdk::analytics {
 
 enum class ProgressionStatus { Start, Complete, Fail };
@@ -33,10 +35,6 @@ struct Annotations {
 
 nlohmann::json AnnotatedEvent(const Annotations& a, std::string_view category);
 
-// A design event id of 1-5 valid parts.
-bool IsValidEventId(std::string_view id, int maxParts = 5);
-// One part of an id (a progression level, a currency, an item type or id).
-bool IsValidIdPart(std::string_view part);
 
 const char* ToText(ProgressionStatus status);
 const char* ToText(ResourceFlow flow);
