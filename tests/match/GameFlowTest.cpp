@@ -45,6 +45,7 @@ TEST_F(GameFlowTest, SplashMenuSelectionMatchWithTheChosenTopAndBack) {
     EXPECT_FALSE(ui::isVisible("MainMenu/Canvas")) << "the splash left before its time";
     ASSERT_TRUE(shownWithin("MainMenu/Canvas", 4));
     EXPECT_EQ(ui::readText("MainMenu/Canvas/CoinBadge/CoinsAmount"), "1000");
+    EXPECT_EQ(ui::readText("MainMenu/Canvas/LevelBadge/LevelAmount"), "LEVEL 1");
 
     ASSERT_TRUE(pressWhenShown("MainMenu/Canvas/TopsButton"));
     ASSERT_TRUE(shownWithin("PlayerSelection/Canvas", 3));

@@ -205,6 +205,28 @@ TEST_F(LevelScreenTest, AWinPaysByLevelAndItsVideoDoublesIt) {
     EXPECT_EQ(level()->currentLevel, 2);
 }
 
+// The player's level in the HUD and on either result ("LEVEL 3 CLEARED").
+TEST_F(LevelScreenTest, TheLevelIsShownInTheHudAndOnTheResult) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        engine.runFrames(2);
+        ASSERT_TRUE(shell::SaveData::Instance);
+        shell::SaveData::Instance->Level = 3;
+        engine::WeakRef<shell::PFM_GamePlay> old = level();
+        ASSERT_TRUE(old);
+        shell::GameManager::Instance()->ReloadGame = true; // straight back into a level, as Next does
+        level()->ReloadGame();
+        ASSERT_TRUE(reloaded(old));
+        EXPECT_EQ(ui::readText("Gameplay/HUD/LevelText"), "LEVEL 3");
+        playUntilGo();
+        win ? shell::GameManager::Instance()->GameWin() : shell::GameManager::Instance()->GameLoose();
+        engine.runFor(2.1);
+        EXPECT_EQ(ui::readText(kUi + (win ? "GameWinDialogue" : "GameLooseDialogue") + "/Panel/LevelText"),
+                  win ? "LEVEL 3 CLEARED" : "LEVEL 3 FAILED");
+        EXPECT_TRUE(ui::isVisible(kUi + (win ? "GameWinDialogue" : "GameLooseDialogue") + "/Panel/LevelText"));
+    }
+}
+
 // Where every top stands, by name (the player's top as "YOU").
 std::map<std::string, engine::vec3> standing() {
     std::map<std::string, engine::vec3> out;
