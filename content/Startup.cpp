@@ -2,7 +2,7 @@
 
 #include "content/Layers.h"
 #include "content/components/Autopilot.h"
-#include "content/script/MenuScript.h"
+#include "engine/ui/MenuScript.h"
 #include "engine/core/Objects.h"
 #include "content/scenes/GamePlayScene.h"
 #include "content/scenes/HarnessScene.h"
@@ -50,7 +50,7 @@ bool addPlayerStandIns(bool autopilot, const std::string& script) {
         pilot->addComponent<Autopilot>();
         engine::dontDestroyOnLoad(pilot);
     }
-    return script.empty() || startMenuScript(script) != nullptr;
+    return script.empty() || engine::ui::startMenuScript(script) != nullptr;
 }
 
 void plugStartupSteps(shell::StartupSequence& startup, const StartOptions& options) {

@@ -65,7 +65,7 @@ void startGame(engine::Engine& engine, shell::StartupSequence& startup, const st
 
 // What stands in for the player, kept across scene loads: the autopilot
 // steering the player's top, and a script of menu presses
-// (content/script/MenuScript.h). False when the script does not parse (logged).
+// (engine/ui/MenuScript.h). False when the script does not parse (logged).
 bool addPlayerStandIns(bool autopilot, const std::string& script);
 
 } // namespace content

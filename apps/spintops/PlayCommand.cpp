@@ -2,7 +2,7 @@
 
 #include "backend/desktop/DesktopRunner.h"
 #include "dev/AdPreview.h"
-#include "content/script/MenuScript.h"
+#include "engine/ui/MenuScript.h"
 #include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/Engine.h"
@@ -45,7 +45,7 @@ int runPlay(const PlayOptions& options) {
     };
     desktop.pause = content::pauseRunningLevel;
     const int status = backend::desktop::runDesktop(desktop);
-    return status == 0 && content::MenuScript::AnyFailed() ? 1 : status;
+    return status == 0 && engine::ui::MenuScript::AnyFailed() ? 1 : status;
 }
 
 } // namespace spintops

@@ -17,7 +17,7 @@ struct PlayOptions {
     bool autopilot = false;      // the player's top steers itself
     std::string frameStatsPath;  // every frame's times as CSV, written at exit
     std::optional<sdk::consent::ConsentProfile> consent;
-    std::string script;          // simulated presses (content/script/MenuScript.h)
+    std::string script;          // simulated presses (engine/ui/MenuScript.h)
     std::string adPreview;       // one stand-in ad shown over the game (dev/AdPreview.h)
     std::string scene;           // a developer scene to open on instead of the splash screen
     sdk::native::PermissionAnswer notificationPermission = sdk::native::PermissionAnswer::Grant;

@@ -22,7 +22,7 @@
 #include "backend/null/NullBackend.h"
 #include "content/Startup.h"
 #include "dev/AdPreview.h"
-#include "content/script/MenuScript.h"
+#include "engine/ui/MenuScript.h"
 #include "simulate/MatchSimulation.h"
 #include "simulate/RunMerge.h"
 #include "simulate/ScratchFolder.h"
@@ -167,7 +167,7 @@ int runHeadless(double seconds, const content::StartOptions& start, bool autopil
     engine.runFor(seconds);
     // The run's time ran out before its script was done: what was asked for did not happen.
     bool scriptUnfinished = false;
-    for (const content::MenuScript* s : engine::findAll<content::MenuScript>()) {
+    for (const engine::ui::MenuScript* s : engine::findAll<engine::ui::MenuScript>()) {
         if (s->finished() || s->failed()) continue;
         char ran[32];
         std::snprintf(ran, sizeof ran, "%g", seconds);
@@ -184,7 +184,7 @@ int runHeadless(double seconds, const content::StartOptions& start, bool autopil
                       " rewarded (" + std::to_string(ads.rewardedCompleted) + " paid); " + pending);
     engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
                       std::to_string(engine.timeState().unscaledTime) + " s of game time)");
-    return content::MenuScript::AnyFailed() || scriptUnfinished ? 1 : 0;
+    return engine::ui::MenuScript::AnyFailed() || scriptUnfinished ? 1 : 0;
 }
 
 // Said before anything starts (the embedded service, the data folder), so a

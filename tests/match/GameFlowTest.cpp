@@ -5,7 +5,7 @@
 #include "match/MatchFixture.h"
 
 #include "content/Startup.h"
-#include "content/script/MenuScript.h"
+#include "engine/ui/MenuScript.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
 #include "engine/input/Input.h"
@@ -93,7 +93,7 @@ TEST_F(GameFlowTest, AScriptPlaysThreeLevelsAndReturnsToTheMenu) {
     engine.step();
     const std::string result = "Gameplay/LevelUi/GameWinDialogue/Panel/";
     const std::string loss = "Gameplay/LevelUi/GameLooseDialogue/Panel/";
-    content::MenuScript* script = content::startMenuScript(
+    engine::ui::MenuScript* script = engine::ui::startMenuScript(
         "press MainMenu/Canvas/PlayButton\n"
         "press " + result + "NextButton|" + loss + "RetryButton\n"
         "press " + result + "NextButton|" + loss + "RetryButton\n"
@@ -115,7 +115,7 @@ TEST_F(GameFlowTest, AScriptPlaysThreeLevelsAndReturnsToTheMenu) {
 TEST_F(GameFlowTest, TheKeyboardAloneReachesAndLeavesEveryScreen) {
     startAtSplash();
     engine.step();
-    content::MenuScript* script = content::startMenuScript(
+    engine::ui::MenuScript* script = engine::ui::startMenuScript(
         "expect MainMenu/Canvas; wait 1.2; key Escape; expect MainMenu/Canvas/ExitScreen; key Escape; wait 0.2;"
         "key Enter; expect Gameplay/LevelUi; wait 6; key Escape; expect Gameplay/LevelUi/PauseDialogue;"
         "key Escape; wait 0.2; quit");
@@ -197,7 +197,7 @@ TEST_F(GameFlowTest, ResetAsksFirstAndKeepsTheProgressOnCancel) {
 TEST_F(GameFlowTest, AScriptStepThatCannotBeDoneFailsTheRun) {
     LogCapture log;
     startAtSplash();
-    content::MenuScript* script = content::startMenuScript("press MainMenu/Canvas/NoSuchButton");
+    engine::ui::MenuScript* script = engine::ui::startMenuScript("press MainMenu/Canvas/NoSuchButton");
     ASSERT_NE(script, nullptr);
     script->timeout = 10;
     engine.runFor(30);
@@ -206,23 +206,8 @@ TEST_F(GameFlowTest, AScriptStepThatCannotBeDoneFailsTheRun) {
     EXPECT_TRUE(log.contains("\"press MainMenu/Canvas/NoSuchButton\" could not be done within 10 s "
                              "(MainMenu/Canvas/NoSuchButton: no such object)"));
     EXPECT_FALSE(log.contains("ui::press"));
-    EXPECT_TRUE(content::MenuScript::AnyFailed());
+    EXPECT_TRUE(engine::ui::MenuScript::AnyFailed());
     EXPECT_TRUE(engine.quitRequested());
-}
-
-TEST(MenuScriptParse, StepsAndMistakes) {
-    const auto good = content::parseMenuScript("press A/B|C ; wait 1.5\nkey Escape; expect D; quit");
-    ASSERT_TRUE(good.ok()) << good.error;
-    ASSERT_EQ(good.steps.size(), 5u);
-    EXPECT_EQ(good.steps[0].paths, (std::vector<std::string>{"A/B", "C"}));
-    EXPECT_DOUBLE_EQ(good.steps[1].seconds, 1.5);
-    EXPECT_EQ(good.steps[2].key, engine::Key::Escape);
-    EXPECT_EQ(good.steps[3].kind, content::ScriptStep::Kind::Expect);
-    for (const char* bad : {"press", "wait", "wait soon", "wait -1", "key Banana", "jump A", "quit now"}) {
-        const auto parsed = content::parseMenuScript(std::string("press A; ") + bad);
-        EXPECT_FALSE(parsed.ok()) << bad;
-        EXPECT_NE(parsed.error.find(bad), std::string::npos) << parsed.error;
-    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "content/script/MenuScript.h"
+#include "engine/ui/MenuScript.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UiPaths.h"
 
-namespace content {
+namespace engine::ui {
 
 namespace {
 
@@ -166,4 +166,4 @@ MenuScript* startMenuScript(const std::string& text, double timeout) {
     return script;
 }
 
-} // namespace content
+} // namespace engine::ui

@@ -20,7 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/input/Key.h"
 
-namespace content {
+namespace engine::ui {
 
 struct ScriptStep {
     enum class Kind { Press, Expect, Key, Wait, Quit } kind;
@@ -71,4 +71,4 @@ private:
 // A script runner that survives scene loads; null when the text does not parse (logged).
 MenuScript* startMenuScript(const std::string& text, double timeout = 600);
 
-} // namespace content
+} // namespace engine::ui
