@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 4;
 constexpr int kSecondsPerRound = 2;
 constexpr const char* kSignature = "stadev-4217-9c3e6a1d7b28e4f05f2c9e71b84d";
 constexpr const char* kRecordPath = "/pfm/project?pid=4217&platform=Google&version=0.1.0";
@@ -83,6 +83,8 @@ void BM_RecordKeepAlive(benchmark::State& state) {
 
     project_service::http::ServerSettings settings;
     settings.workers = options.threads;
+    // Handled where it is read, as the service handles the record.
+    settings.handleInline = [](const project_service::http::Request&) { return true; };
     std::string error;
     auto constant = project_service::http::HttpServer::start(
         settings,

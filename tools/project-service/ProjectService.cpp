@@ -73,6 +73,7 @@ bool ProjectService::Impl::openServer(int wantedPort) {
     settings.host = options.host;
     settings.port = wantedPort;
     settings.workers = options.threads;
+    settings.handleInline = [this](const http::Request& req) { return answersAtOnce(context, req); };
     std::string error;
     auto s = http::HttpServer::start(settings, [this](http::Request& req, http::Response& res) { serve(req, res); },
                                      error);

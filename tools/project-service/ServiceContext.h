@@ -45,6 +45,9 @@ struct ServiceContext {
 
 // The service's routes, each behind the fault in force: answers one request.
 void routeRequest(ServiceContext& context, http::Request& req, http::Response& res);
+// True for requests answered from memory, which never wait (no store, no
+// "slow" fault): the server handles them without a thread hop.
+bool answersAtOnce(const ServiceContext& context, const http::Request& req);
 
 // An ErrorResponse ({"detail": ...}) with this status.
 void replyError(http::Response& res, int status, const std::string& detail);

@@ -155,19 +155,28 @@ void HttpConnection::dispatch() {
     }
     req.body = std::move(message.body());
 
+    if (m_context.settings.handleInline && m_context.settings.handleInline(req)) {
+        answer(handle(req), head);
+        return;
+    }
     asio::post(*m_context.workers, [self = shared_from_this(), req = std::move(req), head]() mutable {
-        Response res;
-        try {
-            self->m_context.handler(req, res);
-        } catch (const std::exception& e) {
-            engine::Log::error("HTTP server: " + req.method + " " + req.path + " failed: " + e.what());
-            res = Response{};
-            res.status = 500;
-            res.setContent(R"({"detail": "internal error"})", "application/json");
-        }
+        Response res = self->handle(req);
         asio::post(self->m_stream.get_executor(),
                    [self, res = std::move(res), head]() mutable { self->answer(std::move(res), head); });
     });
+}
+
+Response HttpConnection::handle(Request& req) {
+    Response res;
+    try {
+        m_context.handler(req, res);
+    } catch (const std::exception& e) {
+        engine::Log::error("HTTP server: " + req.method + " " + req.path + " failed: " + e.what());
+        res = Response{};
+        res.status = 500;
+        res.setContent(R"({"detail": "internal error"})", "application/json");
+    }
+    return res;
 }
 
 void HttpConnection::answer(Response res, bool head) {
@@ -185,8 +194,9 @@ void HttpConnection::answer(Response res, bool head) {
     }
     const std::size_t length = res.stream ? res.streamLength : res.body.size();
     m_scratch = headerText(res, length, m_keepAlive);
-    if (!head) m_scratch += res.body;
-    asio::async_write(m_stream, asio::buffer(m_scratch), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    m_body = head ? std::string() : std::move(res.body);
+    const std::array<asio::const_buffer, 2> pieces{asio::buffer(m_scratch), asio::buffer(m_body)};
+    asio::async_write(m_stream, pieces, [self = shared_from_this()](beast::error_code ec, std::size_t) {
         if (ec) return self->closeNow();
         self->afterAnswer();
     });

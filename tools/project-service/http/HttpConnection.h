@@ -38,6 +38,7 @@ private:
     void readBody();
     void onBody(boost::beast::error_code ec);
     void dispatch();
+    Response handle(Request& req);
     void answer(Response res, bool head);
     void writeStream(std::shared_ptr<Response> res, std::size_t offset);
     void afterAnswer();
@@ -55,7 +56,8 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
     bool m_keepAlive = false;
     int m_served = 0;
-    std::string m_scratch; // what a write in flight holds
+    std::string m_scratch; // what a write in flight holds: a header, a piece of a stream
+    std::string m_body;
 };
 
 } // namespace project_service::http

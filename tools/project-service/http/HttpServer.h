@@ -29,9 +29,13 @@ struct ServerSettings {
     std::size_t maxHeaderBytes = 64 * 1024;
     std::size_t maxBodyBytes = 1u << 20;
     int maxRequestsPerConnection = 10000;
+    // Requests this holds true for are handled on the I/O thread that read
+    // them, saving two thread hops: only for handlers that never wait.
+    std::function<bool(const Request&)> handleInline;
 };
 
-// Runs on a worker thread; an exception becomes a 500 answer.
+// Runs on a worker thread (or inline, see handleInline); an exception
+// becomes a 500 answer.
 using Handler = std::function<void(Request&, Response&)>;
 
 class HttpServer {
