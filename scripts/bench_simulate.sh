@@ -53,5 +53,7 @@ for jobs in map(int, sys.argv[2:]):
     free = [0.0] * jobs
     for c in costs:
         heapq.heappush(free, heapq.heappop(free) + c)
-    print(f"hand-out bound at {jobs:2d} jobs: {sum(costs) / (jobs * max(free)):.3f} (game seconds as the cost of a match)")
+    fixed = [sum(costs[w::jobs]) for w in range(jobs)]  # worker w playing matches w, w + J, ...
+    print(f"hand-out bound at {jobs:2d} jobs: {sum(costs) / (jobs * max(free)):.3f}, "
+          f"a fixed split (w, w + J, ...) {sum(costs) / (jobs * max(fixed)):.3f} (game seconds as the cost of a match)")
 PY
