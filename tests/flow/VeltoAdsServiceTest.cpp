@@ -168,7 +168,11 @@ TEST_F(VeltoAdsServiceTest, DISABLED_DownloadUntilKilled) {
 }
 
 TEST(VeltoAdsKillTest, ADownloadKilledMidwayIsNeitherPlayedNorKept) {
-    const std::string full(8u << 20, 'v');
+    // A sample clip grown to 8 MB by a trailing "free" box, so it still plays once whole.
+    std::string full = readFile(fs::path(engine::Resources::root()) / "ProjectService/videos/marble-rush.mp4");
+    const std::uint32_t pad = (8u << 20) - std::uint32_t(full.size());
+    for (int shift : {24, 16, 8, 0}) full += char((pad >> shift) & 0xff);
+    full += "free" + std::string(pad - 8, '\0');
     std::atomic<bool> stall{true};
     std::atomic<int> requests{0};
     httplib::Server server;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 extern "C" {
@@ -149,6 +150,36 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& source, cons
     if (rate.num > 0 && rate.den > 0) s->fps = std::clamp(av_q2d(rate), 1.0, 240.0);
     fitInside(par->width, par->height, s->outWidth, s->outHeight);
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(s)));
+}
+
+std::string VideoDecoder::playCheck(const std::string& file) {
+    if (isRemote(file)) return "only a local file is checked";
+    std::string error;
+    std::unique_ptr<VideoDecoder> decoder = open(file, nullptr, error);
+    if (!decoder) return error;
+    VideoFrame first;
+    if (decoder->next(first, error) != Next::Frame) return error.empty() ? "it holds no picture" : error;
+    State& s = *decoder->m_state;
+    const AVStream* stream = s.format->streams[s.stream];
+    const double declared = stream->duration != AV_NOPTS_VALUE ? double(stream->duration) * s.timeBase
+                            : s.format->duration > 0         ? double(s.format->duration) / AV_TIME_BASE
+                                                             : 0;
+    double reached = first.seconds;
+    for (;;) {
+        const int rc = av_read_frame(s.format, s.packet);
+        if (rc == AVERROR_EOF) break;
+        if (rc < 0) return "cannot read: " + avError(rc);
+        if (s.packet->stream_index == s.stream && s.packet->pts != AV_NOPTS_VALUE)
+            reached = std::max(reached, double(s.packet->pts + s.packet->duration) * s.timeBase - s.startSeconds);
+        av_packet_unref(s.packet);
+    }
+    // A little slack for containers whose declared end rounds up.
+    if (declared > 0 && reached < declared - std::max(0.25, declared * 0.02)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "it ends after %.2f s of the %.2f s its header declares", reached, declared);
+        return text;
+    }
+    return {};
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : m_state(std::move(state)) {}

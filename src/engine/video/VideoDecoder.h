@@ -32,6 +32,11 @@ public:
 
     // Empty when the decoder would open it; otherwise why not.
     static std::string refusal(std::string_view source);
+    // Empty when a local file plays to its end: it opens, yields a first
+    // picture, and holds the packets of the whole duration its header
+    // declares (a download cut short ends before it). Otherwise why not.
+    // Reads the whole file but decodes one picture.
+    static std::string playCheck(const std::string& file);
     // Null, with `error` set, when the source cannot be opened as a video.
     static std::unique_ptr<VideoDecoder> open(const std::string& source, const std::atomic<bool>* interrupt,
                                               std::string& error);

@@ -27,6 +27,11 @@ void AW_SpotlightAd::awake() {
     if (videoPlayer) {
         videoPlayer->setUrl("");
         videoPlayer->loopPointReached.add([this](engine::VideoPlayer&) { OnSpotlightVideoComplete(); }, this);
+        videoPlayer->errorReceived.add(
+            [this](engine::VideoPlayer&, const std::string& why) {
+                if (_VeltoAds) _VeltoAds->DropUnplayableVideo(_CampaignData.ProjectId, why);
+            },
+            this);
         videoTexture = videoPlayer->targetTexture();
     }
     if (PlayButton) {
@@ -91,7 +96,10 @@ void AW_SpotlightAd::HideSpotlight() {
 }
 
 void AW_SpotlightAd::onDestroy() {
-    if (videoPlayer) videoPlayer->loopPointReached.remove(static_cast<const void*>(this));
+    if (videoPlayer) {
+        videoPlayer->loopPointReached.remove(static_cast<const void*>(this));
+        videoPlayer->errorReceived.remove(static_cast<const void*>(this));
+    }
     HideSpotlight();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/Folders.h"
 #include "engine/resources/Resources.h"
 #include "engine/routines/Routine.h"
+#include "engine/video/VideoDecoder.h"
 #include "mediation/settings/AWSettings.h"
 #include "mediation/veltoads/AW_SpotlightAd.h"
 #include "mediation/veltoads/AW_VeltoAdsHost.h"
@@ -70,6 +71,7 @@ void AW_VeltoAds::Initialize(const std::optional<std::vector<CampaignData>>& rem
     campaignDataPath = CampaignCache::IndexPath().string();
     engine::DataFolder::ensureExists();
     std::vector<CampaignData> server = AcceptedServerList(*remoteData);
+    for (const CampaignData& c : server) serverVideoUrls[c.ProjectId] = c.VideoURL;
     CampaignCache::SweepTemporaryFiles();
 
     CampaignDataList cached;
@@ -196,6 +198,13 @@ void AW_VeltoAds::PrepareSpotlight(int index) {
     const fs::path file = folder / fileName;
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(file, ec))) {
+        if (std::string why = PlayRefusal(file); !why.empty()) {
+            logWarning("The cached video of campaign " + std::to_string(campaign.ProjectId) + " does not play (" + why +
+                       "); fetching it again.");
+            DropVideo(campaign, file);
+            DownloadFile(index, campaign.VideoURL, folder, fileName);
+            return;
+        }
         // Downloaded by a run that ended before it could note it in the index.
         if (campaign.VideoURL != file.string()) {
             campaign.VideoURL = file.string();
@@ -250,11 +259,55 @@ void AW_VeltoAds::OnDownloadFinished(int campaignIndex, int projectId, const eng
 }
 
 void AW_VeltoAds::DownloadComplete(int campaignIndex, const fs::path& localPath) {
+    CampaignData& campaign = campaignsData.CampaignData[std::size_t(campaignIndex)];
+    // A 200 answer may still be an error page, zeros or a file cut short.
+    if (std::string why = PlayRefusal(localPath); !why.empty()) {
+        logError("The video downloaded for campaign " + std::to_string(campaign.ProjectId) + " does not play (" + why +
+                 "); dropped, to be fetched again later.");
+        engine::Files::remove(localPath);
+        isSpotlightRequestInQueue = false;
+        ScheduleRetry(campaignIndex, campaign.ProjectId);
+        return;
+    }
     log("Video downloaded and saved to: " + localPath.string());
-    campaignsData.CampaignData[std::size_t(campaignIndex)].VideoURL = localPath.string();
+    campaign.VideoURL = localPath.string();
+    for (int evicted : CampaignCache::TrimToCap(campaignsData, campaign.ProjectId)) {
+        for (CampaignData& c : campaignsData.CampaignData)
+            if (c.ProjectId == evicted && serverVideoUrls.count(evicted)) c.VideoURL = serverVideoUrls[evicted];
+    }
     WriteIndex();
     isSpotlightRequestInQueue = false;
     SpotlightReady();
+}
+
+std::string AW_VeltoAds::PlayRefusal(const fs::path& file) {
+    if (playableFiles.count(file.string())) return {};
+    std::string why = engine::VideoDecoder::playCheck(file.string());
+    if (why.empty()) playableFiles.insert(file.string());
+    return why;
+}
+
+void AW_VeltoAds::DropVideo(CampaignData& campaign, const fs::path& file) {
+    playableFiles.erase(file.string());
+    engine::Files::remove(file);
+    if (auto server = serverVideoUrls.find(campaign.ProjectId); server != serverVideoUrls.end())
+        campaign.VideoURL = server->second;
+    WriteIndex();
+}
+
+void AW_VeltoAds::DropUnplayableVideo(int projectId, const std::string& why) {
+    for (CampaignData& c : campaignsData.CampaignData) {
+        if (c.ProjectId != projectId) continue;
+        const std::optional<fs::path> video = CampaignCache::CachedVideo(c);
+        if (!video) return;
+        logWarning("The video of campaign " + std::to_string(projectId) + " did not play (" + why +
+                   "); it is fetched again when its turn comes.");
+        DropVideo(c, *video);
+        const auto& list = campaignsData.CampaignData;
+        if (spotlightIndex >= 0 && std::size_t(spotlightIndex) < list.size() && list[std::size_t(spotlightIndex)].ProjectId == projectId)
+            isSpotlightAdAvailable = false;
+        return;
+    }
 }
 
 void AW_VeltoAds::SpotlightReady() {
@@ -309,6 +362,7 @@ void AW_VeltoAds::ShowSpotlightAd() {
     }
     if (!_SpotlightAd && !GenerateSpotlightPrefab()) return;
     log("Showing Spotlight Ad.");
+    CampaignCache::MarkShown(list[std::size_t(spotlightIndex)]);
     SpotlightPrefab->setActive(true);
     _SpotlightAd->Initialize(*this, list[std::size_t(spotlightIndex)]);
     isSpotlightAdAvailable = false;

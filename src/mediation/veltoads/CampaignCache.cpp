@@ -1,5 +1,6 @@
 #include "mediation/veltoads/CampaignCache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <set>
@@ -68,6 +69,12 @@ void CampaignCache::DropDuplicates(std::vector<shared::CampaignData>& records, c
     std::vector<shared::CampaignData> kept;
     kept.reserve(records.size());
     for (auto& r : records) {
+        if (!IsCampaignId(r.ProjectId)) {
+            log("Refusing campaign " + std::to_string(r.ProjectId) + " (" + r.ProjectName + ") in " + where +
+                    ": its id is not a number from 1 to " + std::to_string(kMaxCampaignId) + ".",
+                Type::Warning);
+            continue;
+        }
         if (!seen.insert(r.ProjectId).second) {
             log("Duplicate campaign " + std::to_string(r.ProjectId) + " in " + where + "; keeping the first.", Type::Warning);
             continue;
@@ -114,6 +121,45 @@ std::optional<fs::path> CampaignCache::CachedVideo(const shared::CampaignData& r
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
     return path.lexically_normal();
+}
+
+void CampaignCache::MarkShown(const shared::CampaignData& record) {
+    const std::optional<fs::path> video = CachedVideo(record);
+    if (!video) return;
+    std::error_code ec;
+    fs::last_write_time(*video, fs::file_time_type::clock::now(), ec);
+}
+
+std::vector<int> CampaignCache::TrimToCap(const CampaignDataList& list, int keep, std::uint64_t capBytes) {
+    struct Cached {
+        int id;
+        fs::path file;
+        std::uintmax_t bytes;
+        fs::file_time_type shown;
+    };
+    std::vector<Cached> cached;
+    std::uintmax_t total = 0;
+    for (const auto& c : list.CampaignData) {
+        const std::optional<fs::path> video = CachedVideo(c);
+        if (!video) continue;
+        std::error_code ec;
+        const std::uintmax_t bytes = fs::file_size(*video, ec);
+        if (ec) continue;
+        const fs::file_time_type shown = fs::last_write_time(*video, ec);
+        total += bytes;
+        if (c.ProjectId != keep) cached.push_back({c.ProjectId, *video, bytes, ec ? fs::file_time_type::min() : shown});
+    }
+    std::sort(cached.begin(), cached.end(), [](const Cached& a, const Cached& b) { return a.shown < b.shown; });
+    std::vector<int> evicted;
+    for (const Cached& c : cached) {
+        if (total <= capBytes) break;
+        if (!engine::Files::remove(c.file)) continue;
+        total -= c.bytes;
+        evicted.push_back(c.id);
+        log("Removed the video of campaign " + std::to_string(c.id) + " to keep the cache within " +
+            std::to_string(capBytes >> 20) + " MB: " + c.file.string());
+    }
+    return evicted;
 }
 
 int CampaignCache::SweepTemporaryFiles() {

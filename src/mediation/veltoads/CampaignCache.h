@@ -6,6 +6,7 @@
 // current campaign names is swept, as are temporary files of downloads that
 // never finished.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ struct CampaignDataList {
 class CampaignCache {
 public:
     static constexpr const char* kIndexName = "CampaignsData.json";
+    // Ids name folders: a campaign whose id is not 1 ... kMaxCampaignId is refused.
+    static constexpr int kMaxCampaignId = 999999999;
+    // All cached videos together; the least recently shown go first past it.
+    static constexpr std::uint64_t kMaxCacheBytes = 256u << 20;
+
+    static bool IsCampaignId(int projectId) { return projectId >= 1 && projectId <= kMaxCampaignId; }
 
     static std::filesystem::path IndexPath();
     static std::filesystem::path CacheRoot();
@@ -53,8 +60,16 @@ public:
     // listed campaign's folder other than its video.
     static void SweepUnlisted(const CampaignDataList& list);
 
-    // Keeps the first record of every project id (later ones are logged).
+    // Keeps the first record of every project id (later ones are logged),
+    // and drops records whose id is no campaign id.
     static void DropDuplicates(std::vector<shared::CampaignData>& records, const char* where);
+
+    // Notes that a campaign's cached video was shown now (its file's time),
+    // so the cap keeps it over those shown longer ago.
+    static void MarkShown(const shared::CampaignData& record);
+    // Removes cached videos, least recently shown first, until all of them
+    // together fit in `capBytes`; never `keep`'s. The ids whose video went.
+    static std::vector<int> TrimToCap(const CampaignDataList& list, int keep, std::uint64_t capBytes = kMaxCacheBytes);
 };
 
 } // namespace mediation::veltoads

@@ -77,6 +77,35 @@ TEST(VideoDecoderTest, AFileThatIsNoVideoFailsToOpen) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(VideoDecoderTest, PlayCheckTakesOnlyAWholeVideo) {
+    engine::test::TempFolder folder;
+    std::ifstream in(sampleClip(), std::ios::binary);
+    const std::string clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(clip.size(), 10000u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"the whole clip", clip, true},
+        {"cut inside its header", clip.substr(0, 600), false},
+        {"the header and no pictures", clip.substr(0, 1900), false},
+        {"cut halfway (it opens and shows a first picture)", clip.substr(0, clip.size() / 2), false},
+        {"cut short by a few bytes", clip.substr(0, clip.size() - 2000), false},
+        {"zeros", std::string(clip.size(), '\0'), false},
+        {"a web page", "<html><body>Not here</body></html>", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = folder.path() / "clip.mp4";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const std::string why = VideoDecoder::playCheck(file.string());
+        EXPECT_EQ(why.empty(), c.plays) << why;
+    }
+}
+
 class VideoPlayerTest : public enginetest::EngineFixture {
 protected:
     std::shared_ptr<engine::RenderTexture> texture = std::make_shared<engine::RenderTexture>(480, 270);

@@ -16,9 +16,9 @@ const std::string kC = "http://cdn.test/videos/c.mp4";
 class CacheTest : public VeltoAdsTest {
 protected:
     CacheTest() {
-        files[kA] = std::string(3000, 'a');
-        files[kB] = std::string(2000, 'b');
-        files[kC] = std::string(1000, 'c');
+        files[kA] = clip("marble-rush.mp4");
+        files[kB] = clip("paper-planes-duel.mp4");
+        files[kC] = clip("jelly-stack.mp4");
     }
     std::vector<CampaignData> two() { return {campaign(11, "Marble Rush", kA), campaign(12, "Paper Planes", kB)}; }
     AW_VeltoAds::CampaignDataList index() const {

@@ -82,16 +82,16 @@ TEST_F(DownloadTest, AFailedDownloadIsRetriedWithAGrowingDelay) {
     EXPECT_EQ(velto->FailedDownloads(), 4);
 
     // Once the server is back, the campaign becomes ready and the delays start again.
-    files[kA] = "video";
+    files[kA] = clip("marble-rush.mp4");
     server->setHandler([this](const engine::RecordedRequest& r) { return ScriptedTransport::Reply::ok(files[r.url]); });
     engine.runFor(81);
     EXPECT_TRUE(velto->IsSpotlightAdAvailable());
     EXPECT_EQ(velto->FailedDownloads(), 0);
-    EXPECT_EQ(readFile(campaignFolder(11) / "a.mp4"), "video");
+    EXPECT_EQ(readFile(campaignFolder(11) / "a.mp4"), files[kA]);
 }
 
 TEST_F(DownloadTest, ARequestMeanwhileIsNotRefusedForAFailedOne) {
-    files["http://cdn.test/videos/b.mp4"] = "b";
+    files["http://cdn.test/videos/b.mp4"] = clip("paper-planes-duel.mp4");
     server->reply(ScriptedTransport::Reply::withStatus(500, "x"));
     velto->Initialize(std::vector<CampaignData>{campaign(11, "A", kA), campaign(12, "B", "http://cdn.test/videos/b.mp4")});
     settle();
@@ -134,7 +134,7 @@ TEST_F(DownloadTest, PathSafetyTable) {
         fs::create_directories(data());
         capture.clear();
         server->clearRequests();
-        server->setHandler([](const engine::RecordedRequest&) { return ScriptedTransport::Reply::ok("v"); });
+        server->setHandler([](const engine::RecordedRequest&) { return ScriptedTransport::Reply::ok(clip("jelly-stack.mp4")); });
         launch();
         velto->Initialize(std::vector<CampaignData>{campaign(11, "A", c.url)});
         settle();
@@ -145,7 +145,7 @@ TEST_F(DownloadTest, PathSafetyTable) {
             engine::json::fromJsonOverwrite(readFile(indexPath()), list);
             EXPECT_TRUE(list.CampaignData.empty());
         } else {
-            EXPECT_EQ(readFile(campaignFolder(11) / c.file), "v");
+            EXPECT_EQ(readFile(campaignFolder(11) / c.file), clip("jelly-stack.mp4"));
         }
         // Nothing anywhere but the index and the campaign folder.
         for (const auto& e : fs::recursive_directory_iterator(folder.path())) {
@@ -166,7 +166,7 @@ TEST_F(DownloadTest, ACachedPathOutsideItsFolderIsNeverUsedOrDeleted) {
         AW_VeltoAds::CampaignDataList list;
         list.CampaignData = {campaign(11, "A", cached), campaign(12, "B", "http://cdn.test/videos/a.mp4")};
         std::ofstream(indexPath(), std::ios::trunc) << engine::json::toJson(list, true);
-        files[kA] = "fresh";
+        files[kA] = clip("marble-rush.mp4");
         launch();
         // A new name on the server, so the merge would delete a cached file of campaign 11.
         velto->Initialize(std::vector<CampaignData>{campaign(11, "A", "http://cdn.test/videos/new.mp4"),

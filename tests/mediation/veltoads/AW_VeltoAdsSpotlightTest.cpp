@@ -18,10 +18,6 @@
 namespace veltotest {
 namespace {
 
-std::string clip(const char* name) {
-    return readFile(fs::path(engine::Resources::root()) / "ProjectService/videos" / name);
-}
-
 // On the test program's closed loopback port: a video the player streams
 // itself is refused at once, never looked up on the network.
 std::string cdn(const char* name) { return shared::ServiceSettings::Defaults().CoreUrl + "/v/" + name; }

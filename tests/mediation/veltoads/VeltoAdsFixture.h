@@ -18,6 +18,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/TempFolder.h"
+#include "engine/resources/Resources.h"
 #include "mediation/veltoads/AW_VeltoAds.h"
 #include "mediation/veltoads/AW_VeltoAdsHost.h"
 #include "shared/SharedUtils.h"
@@ -71,6 +72,11 @@ inline std::string readFile(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// One of the project's sample clips: a download is ready only once it plays.
+inline std::string clip(const char* name) {
+    return readFile(fs::path(engine::Resources::root()) / "ProjectService/videos" / name);
 }
 
 class VeltoAdsTest : public enginetest::EngineFixture {
