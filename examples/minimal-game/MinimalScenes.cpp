@@ -50,13 +50,19 @@ public:
 private:
     void finish() {
         mediation::Adwick* ads = mediation::Adwick::Instance();
-        const int shownBefore = ads ? mediation::Adwick::Counts().interstitialShown : 0;
         if (ads) ads->ShowInterstitial("LevelComplete", shared::Networks::AUTO, 0);
-        if (ads && mediation::Adwick::Counts().interstitialShown > shownBefore) {
-            ++progress().adsShown;
-            Log::info("minimal-game: interstitial shown");
+        if (ads && ads->IsFullScreenAdActive()) {
+            // Counted once it is on screen; the menu comes back at its close (or failed open).
+            mediation::Adwick::OnInterstitialAdShownEvent.add(
+                [] {
+                    mediation::Adwick::OnInterstitialAdShownEvent.remove(&progress());
+                    ++progress().adsShown;
+                    Log::info("minimal-game: interstitial shown");
+                },
+                &progress());
             mediation::Adwick::OnInterstitialAdClosedEvent.add(
                 [] {
+                    mediation::Adwick::OnInterstitialAdShownEvent.remove(&progress());
                     mediation::Adwick::OnInterstitialAdClosedEvent.remove(&progress());
                     Engine::get().scenes().loadScene(kMenuScene);
                 },

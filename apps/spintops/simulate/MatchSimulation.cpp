@@ -170,6 +170,13 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
 
     r.duration = Time::time() - start;
     if (options.ads) {
+        // A show counts once its ad has opened: the level-end interstitial opens a moment after the call.
+        engine.runUntil(
+            [] {
+                mediation::Adwick* facade = mediation::Adwick::Instance();
+                return !facade || !facade->IsFullScreenAdOpening();
+            },
+            2.0);
         const mediation::AdCounts& ads = mediation::Adwick::Counts();
         r.ads = {ads.appOpenShown, ads.interstitialShown, ads.rewardedShown, ads.rewardedCompleted};
     }

@@ -80,7 +80,6 @@ void AW_AdMob::ShowAppOpen() {
         warning("AdMob: App Open ad is not available.");
         return;
     }
-    OnAppOpenShowEvent.invoke();
     appOpenOnScreen = true;
     appOpenAd->show();
 }
@@ -93,7 +92,11 @@ void AW_AdMob::SetupAppOpenDelegates(const std::shared_ptr<AppOpenAd>& ad) {
     }));
     ad->impression.add(onMainThread<>(this, [] { info("AdMob: App open ad recorded an impression."); }));
     ad->clicked.add(onMainThread<>(this, [] { info("AdMob: App open ad recorded a click."); }));
-    ad->opened.add(onMainThread<>(this, [] { info("AdMob: App open ad opened."); }));
+    // Shown only once it is on screen: a show that fails to open raises the close alone.
+    ad->opened.add(onMainThread<>(this, [this] {
+        info("AdMob: App open ad opened.");
+        OnAppOpenShowEvent.invoke();
+    }));
     ad->closed.add(onMainThread<>(this, [this, weak] {
         auto a = weak.lock();
         if (a && a == appOpenAd) appOpenOnScreen = false;
@@ -161,7 +164,6 @@ void AW_AdMob::ShowInterstitial() {
         return;
     }
     info("AdMob: Showing Interstitial Ad.");
-    OnInterstitialShowEvent.invoke();
     isInterstitialAdShowing = true;
     interstitialAd->show();
 }
@@ -174,7 +176,10 @@ void AW_AdMob::SetupInterstitialDelegates(const std::shared_ptr<InterstitialAd>&
     }));
     ad->impression.add(onMainThread<>(this, [] { info("AdMob: Interstitial ad recorded an impression."); }));
     ad->clicked.add(onMainThread<>(this, [] { info("AdMob: Interstitial ad was clicked."); }));
-    ad->opened.add(onMainThread<>(this, [] { info("AdMob: Interstitial ad full screen content opened."); }));
+    ad->opened.add(onMainThread<>(this, [this] {
+        info("AdMob: Interstitial ad full screen content opened.");
+        OnInterstitialShowEvent.invoke();
+    }));
     ad->closed.add(onMainThread<>(this, [this, weak] {
         auto a = weak.lock();
         info("AdMob: Interstitial ad full screen content closed.");
@@ -242,7 +247,6 @@ void AW_AdMob::ShowRewarded() {
         return;
     }
     info("AdMob: Showing Rewarded Ad.");
-    OnRewardedShowEvent.invoke();
     rewardedOnScreen = true;
     rewardedAd->show(onMainThread<Reward>(this, [this](Reward reward) {
         info("Rewarded ad granted a reward: " + amountText(reward.amount) + " " + reward.type);
@@ -258,7 +262,10 @@ void AW_AdMob::SetupRewardedAdDelegates(const std::shared_ptr<RewardedAd>& ad) {
     }));
     ad->impression.add(onMainThread<>(this, [] { info("AdMob: Rewarded ad recorded an impression."); }));
     ad->clicked.add(onMainThread<>(this, [] { info("AdMob: Rewarded ad was clicked."); }));
-    ad->opened.add(onMainThread<>(this, [] { info("AdMob: Rewarded ad full screen content opened."); }));
+    ad->opened.add(onMainThread<>(this, [this] {
+        info("AdMob: Rewarded ad full screen content opened.");
+        OnRewardedShowEvent.invoke();
+    }));
     ad->closed.add(onMainThread<>(this, [this, weak] {
         auto a = weak.lock();
         info("AdMob: Rewarded ad full screen content closed.");

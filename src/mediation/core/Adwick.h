@@ -114,6 +114,9 @@ public:
     bool FirstStart() const { return firstStart; }
     bool AppOpenShownAtFirstStart() const { return appOpenShownAtfirstStart; }
     bool IsFullScreenAdActive() const override { return fullScreen != FullScreen::None; }
+    bool IsSpotlightAdActive() const;
+    // A full-screen show was asked for and its ad has not opened (nor failed) yet.
+    bool IsFullScreenAdOpening() const;
     bool IsLoaderShowing() const;
     int AppOpenPriorityIndex() const { return appOpenPriorityIndex; }
     int RewardedPriorityIndex() const { return rewardedPriorityIndex; }
@@ -214,8 +217,15 @@ private:
     void InterstitialClosed(shared::Networks network);
     void RewardedCompleted(shared::Networks network);
     void RewardedClosed(shared::Networks network);
+    // Refuses (logged) while an ad or the spotlight is on screen.
     bool RefuseOverFullScreen(const char* format);
     void EndFullScreen();
+    // An ad came on screen: it is counted and reported "show" only now.
+    void InterstitialOpened(shared::Networks network);
+    void RewardedOpened(shared::Networks network);
+    void AppOpenOpened(shared::Networks network);
+    // The seconds that AdTimer still holds back the next interstitial; 0 when none.
+    double InterstitialWait() const;
 
     // Analytics helpers.
     void AppOpenEvent(const std::string& eventType, const std::string& adPlacement);
@@ -261,6 +271,14 @@ private:
     bool listeningForScenes = false;
     engine::ListenerId sceneListener = 0;
     FullScreen fullScreen = FullScreen::None;
+    // The show under way of each format: its placement and whether the ad opened.
+    struct FullScreenShow {
+        std::string placement;
+        bool opened = false;
+    };
+    FullScreenShow interstitialShow, rewardedShow, appOpenShow;
+    // Real time at which the last interstitial that opened closed; none yet below 0.
+    double lastInterstitialEnd = -1;
     // A rewarded video is on screen or closed without its reward yet; its
     // reward moment pays once.
     bool rewardOwed = false;

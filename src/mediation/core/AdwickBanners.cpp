@@ -289,6 +289,11 @@ void Adwick::ShowSpotlightAd() {
         return;
     }
     if (!_VeltoAds) return;
+    if (fullScreen != FullScreen::None) {
+        // One full-screen thing at a time: this spotlight is skipped, the next show tries again.
+        info("Cannot show Spotlight ad: another full-screen ad is on screen.");
+        return;
+    }
     if (_VeltoAds->IsSpotlightAdAvailable())
         _VeltoAds->ShowSpotlightAd();
     else

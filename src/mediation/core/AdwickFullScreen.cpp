@@ -4,9 +4,13 @@
 #include "mediation/core/Adwick.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/time/Time.h"
+
+#include <cstdio>
 #include "mediation/adapters/AW_AdMob.h"
 #include "mediation/adapters/AW_IronSource.h"
 #include "mediation/core/AdwickInternal.h"
+#include "mediation/crosspromo/CrossPromoNetwork.h"
 #include "mediation/core/BackgroundAds.h"
 #include "mediation/settings/AWSettings.h"
 
@@ -16,6 +20,12 @@ using namespace adwick;
 using shared::Networks;
 
 namespace {
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", s);
+    return text;
+}
 
 int listSize() { return int(AWSettings::GetNetworkPriority().size()); }
 Networks entryAt(int i) { return AWSettings::GetNetworkPriority()[std::size_t(i)]; }
@@ -47,9 +57,63 @@ void Adwick::SkipNetwork(AdFormat format, int i, Networks network, const std::st
 }
 
 bool Adwick::RefuseOverFullScreen(const char* format) {
-    if (fullScreen == FullScreen::None) return false;
-    info(std::string("Cannot show ") + format + ": another full-screen ad is on screen.");
-    return true;
+    if (fullScreen != FullScreen::None) {
+        info(std::string("Cannot show ") + format + ": another full-screen ad is on screen.");
+        return true;
+    }
+    if (IsSpotlightAdActive()) {
+        info(std::string("Cannot show ") + format + ": the spotlight is on screen.");
+        return true;
+    }
+    return false;
+}
+
+bool Adwick::IsFullScreenAdOpening() const {
+    switch (fullScreen) {
+    case FullScreen::Interstitial: return !interstitialShow.opened;
+    case FullScreen::Rewarded: return !rewardedShow.opened;
+    case FullScreen::AppOpen: return !appOpenShow.opened;
+    case FullScreen::None: return false;
+    }
+    return false;
+}
+
+bool Adwick::IsSpotlightAdActive() const { return _VeltoAds && _VeltoAds->IsSpotlightAdActive(); }
+
+double Adwick::InterstitialWait() const {
+    if (lastInterstitialEnd < 0 || adTimer <= 0) return 0;
+    const double since = engine::Time::realtimeSinceStartup() - lastInterstitialEnd;
+    return since >= adTimer ? 0 : adTimer - since;
+}
+
+void Adwick::InterstitialOpened(Networks network) {
+    info(net(network) + " Interstitial Ad Displayed !");
+    if (fullScreen == FullScreen::Interstitial && !interstitialShow.opened) {
+        interstitialShow.opened = true;
+        ++adwickCounts().interstitialShown;
+        InterstitialEvent("show", interstitialShow.placement);
+    }
+    OnInterstitialAdShownEvent.invoke();
+}
+
+void Adwick::RewardedOpened(Networks network) {
+    info(net(network) + " rewarded Ad Displayed !");
+    if (fullScreen == FullScreen::Rewarded && !rewardedShow.opened) {
+        rewardedShow.opened = true;
+        ++adwickCounts().rewardedShown;
+        RewardedVideoEvent("show", rewardedShow.placement);
+    }
+    OnRewardedVideoOpenEvent.invoke();
+}
+
+void Adwick::AppOpenOpened(Networks network) {
+    info(net(network) + " App Open Ad Displayed !");
+    if (fullScreen == FullScreen::AppOpen && !appOpenShow.opened) {
+        appOpenShow.opened = true;
+        ++adwickCounts().appOpenShown;
+        AppOpenEvent("show", "background");
+    }
+    OnAppOpenShowEvent.invoke();
 }
 
 void Adwick::EndFullScreen() { fullScreen = FullScreen::None; }
@@ -106,10 +170,7 @@ void Adwick::RequestAppOpen(int i) {
         RequestAppOpen(i + 1);
         return;
     }
-    replace(_AdMob->OnAppOpenShowEvent, this, [network] {
-        info(net(network) + " App Open Ad Displayed !");
-        OnAppOpenShowEvent.invoke();
-    });
+    replace(_AdMob->OnAppOpenShowEvent, this, [this, network] { AppOpenOpened(network); });
     replace(_AdMob->OnAppOpenLoadSuccessEvent, this, [this, network] {
         info(net(network) + " App Open Ad Loaded !");
         appOpenRetryAttempt = 0;
@@ -134,9 +195,8 @@ bool Adwick::IsAppOpenAvailable(int i) {
 }
 
 void Adwick::ShowAppOpen(int i, bool checkAds) {
-    if (fullScreen != FullScreen::None) {
+    if (RefuseOverFullScreen("App Open ad")) {
         ToggleAppOpenLoader(false);
-        RefuseOverFullScreen("App Open ad");
         return;
     }
     const bool enabled = AWSettings::IsAdvertisementsEnabled();
@@ -164,7 +224,13 @@ void Adwick::ShowAppOpen(int i, bool checkAds) {
         warning("Invalid network value (" + net(network) + ") for App Open ad.");
         ShowAppOpen(i + 1, checkAds);
     } else if (IsAppOpenAvailable(i)) {
+        replace(_AdMob->OnAppOpenShowEvent, this, [this, network] { AppOpenOpened(network); });
         replace(_AdMob->OnAppOpenClosedEvent, this, [this, network] {
+            if (!appOpenShow.opened) {
+                info(net(network) + " App Open Ad failed to open.");
+                AppOpenEvent("fail", "background");
+            }
+            appOpenShow = {};
             EndFullScreen();
             ToggleAppOpenLoader(false);
             ResumeBackgroundAds();
@@ -182,9 +248,8 @@ void Adwick::ShowAppOpen(int i, bool checkAds) {
         }
         ToggleAppOpenLoader(true);
         fullScreen = FullScreen::AppOpen;
+        appOpenShow = {"background", false};
         PauseBackgroundAds();
-        ++adwickCounts().appOpenShown;
-        AppOpenEvent("show", "background");
         info("Showing App Open for network: " + net(network));
         _AdMob->ShowAppOpen();
     } else {
@@ -242,10 +307,7 @@ void Adwick::WireInterstitial(Networks network) {
         loaded = &_AdMob->OnInterstitialLoadSuccessEvent;
         failed = &_AdMob->OnInterstitialLoadFailedEvent;
     }
-    replace(*shown, this, [network] {
-        info(net(network) + " Interstitial Ad Displayed !");
-        OnInterstitialAdShownEvent.invoke();
-    });
+    replace(*shown, this, [this, network] { InterstitialOpened(network); });
     replace(*loaded, this, [this, network] {
         info(net(network) + " Interstitial Ad Loaded !");
         interstitialRetryAttempt = 0;
@@ -302,6 +364,11 @@ void Adwick::ShowInterstitial(const std::string& placementName, Networks placeme
         return;
     }
     if (RefuseOverFullScreen("interstitial ad")) return;
+    if (const double wait = InterstitialWait(); wait > 0) {
+        info("Cannot show interstitial ad for placement " + placementName + ": AdTimer (" + seconds(adTimer) +
+             ") holds the next one back for " + seconds(wait) + " more.");
+        return;
+    }
     if (pastEnd(i)) {
         StartInterstitialRetry(Networks::AUTO);
         info("Interstitial Ad Failed to show: No Fill !");
@@ -319,14 +386,15 @@ void Adwick::ShowInterstitial(const std::string& placementName, Networks placeme
         if (placementNetwork == Networks::AUTO) ShowInterstitial(placementName, placementNetwork, i + 1);
         return;
     }
-    engine::Event<>& closed =
-        network == Networks::MEDIATION ? _IronSource->OnInterstitialCloseEvent : _AdMob->OnInterstitialCloseEvent;
+    const bool mediation = network == Networks::MEDIATION;
+    engine::Event<>& closed = mediation ? _IronSource->OnInterstitialCloseEvent : _AdMob->OnInterstitialCloseEvent;
+    engine::Event<>& shown = mediation ? _IronSource->OnInterstitialShowEvent : _AdMob->OnInterstitialShowEvent;
     replace(closed, this, [this, network] { InterstitialClosed(network); });
+    replace(shown, this, [this, network] { InterstitialOpened(network); });
     info("Showing Interstitial for network: " + net(network));
     fullScreen = FullScreen::Interstitial;
+    interstitialShow = {placementName, false};
     PauseBackgroundAds();
-    ++adwickCounts().interstitialShown;
-    InterstitialEvent("show", placementName);
     if (network == Networks::MEDIATION)
         _IronSource->ShowInterstitial();
     else
@@ -334,6 +402,13 @@ void Adwick::ShowInterstitial(const std::string& placementName, Networks placeme
 }
 
 void Adwick::InterstitialClosed(Networks network) {
+    if (interstitialShow.opened) {
+        lastInterstitialEnd = engine::Time::realtimeSinceStartup();
+    } else {
+        info(net(network) + " Interstitial Ad failed to open.");
+        InterstitialEvent("fail", interstitialShow.placement);
+    }
+    interstitialShow = {};
     EndFullScreen();
     info(net(network) + " Interstitial Ad Closed !");
     ResumeBackgroundAds();
@@ -372,10 +447,7 @@ void Adwick::RequestRewarded(int i) {
     engine::Event<>& shown = mediation ? _IronSource->OnRewardedShowEvent : _AdMob->OnRewardedShowEvent;
     engine::Event<>& loaded = mediation ? _IronSource->OnRewardedLoadSuccessEvent : _AdMob->OnRewardedLoadSuccessEvent;
     engine::Event<>& failed = mediation ? _IronSource->OnRewardedLoadFailedEvent : _AdMob->OnRewardedLoadFailedEvent;
-    replace(shown, this, [network] {
-        info(net(network) + " rewarded Ad Displayed !");
-        OnRewardedVideoOpenEvent.invoke();
-    });
+    replace(shown, this, [this, network] { RewardedOpened(network); });
     replace(loaded, this, [this, network] {
         info(net(network) + " rewarded Ad Loaded !");
         rewardedRetryAttempt = 0;
@@ -447,14 +519,15 @@ void Adwick::ShowRewardedVideo(const std::string& placementName, int i) {
     // The reward moment only pays; the close (with or without a reward)
     // resumes background ads and asks for the next video. The networks send
     // the reward before or after the close.
+    engine::Event<>& shown = mediation ? _IronSource->OnRewardedShowEvent : _AdMob->OnRewardedShowEvent;
     replace(completed, this, [this, network] { RewardedCompleted(network); });
     replace(closed, this, [this, network] { RewardedClosed(network); });
+    replace(shown, this, [this, network] { RewardedOpened(network); });
     info("Showing rewarded for network: " + net(network));
     fullScreen = FullScreen::Rewarded;
+    rewardedShow = {placementName, false};
     rewardOwed = true;
     PauseBackgroundAds();
-    ++adwickCounts().rewardedShown;
-    RewardedVideoEvent("show", placementName);
     if (mediation)
         _IronSource->ShowRewardedVideo();
     else
@@ -473,6 +546,11 @@ void Adwick::RewardedCompleted(Networks network) {
 }
 
 void Adwick::RewardedClosed(Networks network) {
+    if (!rewardedShow.opened) {
+        info(net(network) + " Rewarded Ad failed to open.");
+        RewardedVideoEvent("fail", rewardedShow.placement);
+    }
+    rewardedShow = {};
     EndFullScreen();
     info(net(network) + " Rewarded Ad Closed !");
     ResumeBackgroundAds();

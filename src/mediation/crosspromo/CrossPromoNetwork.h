@@ -25,6 +25,8 @@ public:
     virtual void Initialize(const std::optional<std::vector<shared::CampaignData>>& campaigns) = 0;
     // The network's IsSpotlightAdAvailable property: a spotlight is prepared.
     virtual bool IsSpotlightAdAvailable() const = 0;
+    // The spotlight is on screen.
+    virtual bool IsSpotlightAdActive() const = 0;
     virtual void RequestSpotlightAd() = 0;
     virtual void ShowSpotlightAd() = 0;
     virtual void HideSpotlightAd() = 0;

@@ -1,6 +1,9 @@
 #include "mediation/veltoads/AW_SpotlightAd.h"
 
+#include "engine/input/Input.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/time/Time.h"
+#include "sdk/sim/SimSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
@@ -38,12 +41,26 @@ void AW_SpotlightAd::awake() {
         PlayButton->onClick.removeAll();
         PlayButton->onClick.add([this] { OpenAdURL(); }, this);
     }
-    if (CloseButton) {
-        CloseButton->onClick.add(
-            [this] {
-                if (_VeltoAds) _VeltoAds->HideSpotlightAd();
-            },
-            this);
+    if (CloseButton) CloseButton->onClick.add([this] { Close(); }, this);
+}
+
+void AW_SpotlightAd::Close() {
+    if (_VeltoAds) _VeltoAds->HideSpotlightAd();
+}
+
+void AW_SpotlightAd::onEnable() { shownFor = 0; }
+
+void AW_SpotlightAd::update() {
+    if (engine::Input::keyPressed(engine::Key::Escape)) {
+        Close();
+        return;
+    }
+    sdk::sim::SimSystem& sim = sdk::sim::SimSystem::get();
+    if (!sim.viewerActive()) return;
+    shownFor += engine::Time::unscaledDeltaTime();
+    if (shownFor + 1e-6 >= sim.profile().viewer.spotlightCloseAfter) {
+        log("The simulated viewer closes the spotlight.");
+        Close();
     }
 }
 

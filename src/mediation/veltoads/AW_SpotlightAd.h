@@ -42,10 +42,17 @@ public:
     void OpenAdURL();
 
     void awake() override;
+    // Escape (a gamepad's back) closes the spotlight, as its close button does.
+    void update() override;
+    // The simulated viewer of headless runs closes the view as it closes other ads.
+    void onEnable() override;
     void onDestroy() override;
 
 private:
     void OnSpotlightVideoComplete();
+    void Close();
+    // Unscaled seconds the view has been on screen, for the simulated viewer.
+    double shownFor = 0;
 };
 
 } // namespace mediation

@@ -58,6 +58,7 @@ public:
     bool isSpotlightAdActive = false;
 
     bool IsSpotlightAdAvailable() const override { return isSpotlightAdAvailable; }
+    bool IsSpotlightAdActive() const override { return isSpotlightAdActive; }
 
     void Initialize(const std::optional<std::vector<shared::CampaignData>>& remoteData) override;
     void RequestSpotlightAd() override;

@@ -44,6 +44,8 @@ SceneObject* buildView(SceneObject* parent, bool portrait) {
                                     {ui::palette::go, 32, vec2(0.5f, 0)});
     ui::Button* close = ui::uiButton(panel, "CloseButton", vec2(-34, -30), vec2(52, 52), "\xE2\x9C\x95",
                                      {ui::palette::plain, 28, vec2(1, 1)});
+    // Keyboard and gamepad focus starts on the way out, never on the ad's own button.
+    close->setPrimary(true);
 
     auto* player = root->addComponent<VideoPlayer>();
     player->setTargetTexture(texture);

@@ -170,6 +170,7 @@ void applyViewer(ViewerProfile& w, const Json& v, const std::string& where) {
         const std::string at = where + "." + key;
         if (key == "interstitialCloseAfter") w.interstitialCloseAfter = number(value, at, 0, 3600);
         else if (key == "appOpenCloseAfter") w.appOpenCloseAfter = number(value, at, 0, 3600);
+        else if (key == "spotlightCloseAfter") w.spotlightCloseAfter = number(value, at, 0, 3600);
         else if (key == "rewarded") w.rewarded = choice(value, at, kWatches);
         else if (key == "closeEarlyAt") w.closeEarlyAt = number(value, at, 0, 3600);
         else if (key == "rewardAfter") w.rewardAfter = number(value, at, 0, 3600);

@@ -70,6 +70,7 @@ enum class RewardedWatch { WatchToEnd, CloseEarly, Click };
 struct ViewerProfile {
     double interstitialCloseAfter = 3; // waits for the close button when it comes later
     double appOpenCloseAfter = 2;
+    double spotlightCloseAfter = 3; // the publisher's own cross-promotion view
     RewardedWatch rewarded = RewardedWatch::WatchToEnd;
     double closeEarlyAt = 2;
     double rewardAfter = 5; // the video's length when the viewer watches

@@ -151,10 +151,11 @@ TEST_F(AdwickAdsTest, NoFullScreenAdOverAnother) {
     facade->ShowInterstitial("LevelComplete", AUTO, 0);
     facade->ShowRewardedVideo("Revive", 0);
     facade->ShowAppOpen(0, true);
+    EXPECT_EQ(Adwick::Counts().interstitialShown, before.interstitialShown) << "counted once it opens";
+    run(6.5);
     EXPECT_EQ(Adwick::Counts().interstitialShown - before.interstitialShown, 1);
     EXPECT_EQ(Adwick::Counts().rewardedShown, before.rewardedShown);
     EXPECT_EQ(Adwick::Counts().appOpenShown, before.appOpenShown);
-    run(6.5);
     ASSERT_TRUE(sdk::sim::Viewer::close());
     run(0.1);
     EXPECT_FALSE(facade->IsFullScreenAdActive());

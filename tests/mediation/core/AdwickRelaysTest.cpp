@@ -55,6 +55,7 @@ public:
     std::vector<std::string> calls;
     void Initialize(const std::optional<std::vector<shared::CampaignData>>&) override { calls.push_back("init"); }
     bool IsSpotlightAdAvailable() const override { return available; }
+    bool IsSpotlightAdActive() const override { return false; }
     void RequestSpotlightAd() override { calls.push_back("request"); }
     void ShowSpotlightAd() override { calls.push_back("show"); }
     void HideSpotlightAd() override { calls.push_back("hide"); }

@@ -13,6 +13,11 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "mediation/veltoads/AW_SpotlightAd.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiNavigation.h"
+#include "sdk/sim/SimSystem.h"
 #include "shared/ServiceSettings.h"
 
 namespace veltotest {
@@ -152,6 +157,43 @@ TEST_F(SpotlightTest, WithoutTheViewTemplateAShowIsLoggedAndNothingBreaks) {
     velto->HideSpotlightAd();
     EXPECT_EQ(host.hidden, 0);
     engine::Resources::unregister("VeltoGames/Adwick/VeltoAds/Prefabs/SpotlightAd (Landscape)");
+}
+
+} // namespace
+} // namespace veltotest
+
+namespace veltotest {
+namespace {
+
+// A keyboard or gamepad player, and the simulated viewer of headless runs,
+// get out of the spotlight as they get out of any ad.
+TEST_F(SpotlightTest, EscapeTheViewerAndTheFocusLeadOutOfTheSpotlight) {
+    velto->Initialize(three());
+    settle();
+    velto->ShowSpotlightAd();
+    engine.runFor(0.1);
+    engine::ui::UiNavigation& nav = engine::ui::UiNavigation::get();
+    ASSERT_TRUE(nav.primary());
+    EXPECT_EQ(nav.primary()->object().name(), "CloseButton") << "focus never lands first on Play now";
+
+    auto keys = std::make_shared<engine::ScriptedInput>();
+    keys->keyAt(0.05, engine::Key::Escape, true);
+    keys->keyAt(0.15, engine::Key::Escape, false);
+    engine::Input::get().addSource(keys);
+    engine.runFor(0.3);
+    EXPECT_FALSE(velto->isSpotlightAdActive) << "Escape closes it";
+    EXPECT_EQ(host.hidden, 1);
+    EXPECT_TRUE(engine::AppInfo::openedURLs().empty()) << "and opens nothing";
+
+    // Headless, the simulated viewer closes it after the profile's time.
+    sdk::sim::SimSystem::get().setViewerActive(true);
+    settle();
+    velto->ShowSpotlightAd();
+    engine.runFor(sdk::sim::SimSystem::get().profile().viewer.spotlightCloseAfter - 0.5);
+    EXPECT_TRUE(velto->isSpotlightAdActive);
+    engine.runFor(1);
+    EXPECT_FALSE(velto->isSpotlightAdActive);
+    EXPECT_TRUE(logged("The simulated viewer closes the spotlight."));
 }
 
 } // namespace

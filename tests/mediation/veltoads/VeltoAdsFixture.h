@@ -2,6 +2,7 @@
 // AW_VeltoAds on the virtual clock with a scratch data folder, a scripted
 // content server and a facade stand-in that records what it hears.
 
+#include "sdk/sim/SimSystem.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +95,8 @@ protected:
         engine::DataFolder::setPath(folder.path() / "data");
         fs::create_directories(folder.path() / "data");
         shared::SharedUtils::EnableLogs = true;
+        // The player acts here; the simulated viewer is a test of its own.
+        sdk::sim::SimSystem::get().setViewerActive(false);
         server = &engine::HttpClient::get().useTransport(std::make_unique<ScriptedTransport>());
         server->setHandler([this](const engine::RecordedRequest& r) {
             auto it = files.find(r.url);
