@@ -169,17 +169,6 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
         options.maxSeconds);
 
     r.duration = Time::time() - start;
-    if (options.ads) {
-        // A show counts once its ad has opened: the level-end interstitial opens a moment after the call.
-        engine.runUntil(
-            [] {
-                mediation::Adwick* facade = mediation::Adwick::Instance();
-                return !facade || !facade->IsFullScreenAdOpening();
-            },
-            2.0);
-        const mediation::AdCounts& ads = mediation::Adwick::Counts();
-        r.ads = {ads.appOpenShown, ads.interstitialShown, ads.rewardedShown, ads.rewardedCompleted};
-    }
     // The level's score counts the player's credited kills; the player's own
     // component is gone two seconds after its elimination.
     r.playerKills = shell::GameManager::Instance()->Score;
@@ -217,6 +206,18 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
             std::max(0.0, options.maxSeconds - r.duration));
     }
     if (r.winner.empty()) r.matchDuration = Time::time() - start;
+    if (options.ads) {
+        // A show counts once its ad has opened: the level-end interstitial opens a
+        // moment after the call, so the counts are read once the match is played out.
+        engine.runUntil(
+            [] {
+                mediation::Adwick* facade = mediation::Adwick::Instance();
+                return !facade || !facade->IsFullScreenAdOpening();
+            },
+            2.0);
+        const mediation::AdCounts& ads = mediation::Adwick::Counts();
+        r.ads = {ads.appOpenShown, ads.interstitialShown, ads.rewardedShown, ads.rewardedCompleted};
+    }
     match::CharacterManager* m = match::CharacterManager::Instance();
     if (r.result == "win") {
         r.playerPlace = 1;
