@@ -9,7 +9,7 @@
 #include <stb/stb_image.h>
 
 #include "backend/desktop/platform/Screenshot.h"
-#include "desktop/DesktopTestSupport.h"
+#include "backend/desktop/DesktopTestSupport.h"
 
 using namespace backend::desktop;
 

@@ -14,7 +14,7 @@
 #include "content/components/Autopilot.h"
 #include "content/Startup.h"
 #include "content/scenes/GamePlayScene.h"
-#include "desktop/DesktopTestSupport.h"
+#include "backend/desktop/DesktopTestSupport.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/platform/Random.h"

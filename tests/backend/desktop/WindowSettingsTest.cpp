@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/desktop/platform/WindowSettings.h"
-#include "desktop/DesktopTestSupport.h"
+#include "backend/desktop/DesktopTestSupport.h"
 #include "engine/platform/Preferences.h"
 
 using namespace backend::desktop;

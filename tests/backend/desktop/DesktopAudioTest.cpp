@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/desktop/audio/DesktopAudio.h"
-#include "desktop/DesktopTestSupport.h"
+#include "backend/desktop/DesktopTestSupport.h"
 #include "engine/EngineFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/desktop/input/DesktopInput.h"
-#include "desktop/DesktopTestSupport.h"
+#include "backend/desktop/DesktopTestSupport.h"
 #include "engine/EngineFixture.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
