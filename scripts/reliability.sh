@@ -253,6 +253,22 @@ command_line_run() {
   note "${#lines[@]} command lines"
 }
 
+# An attacker on the service's port (scripts/service-attacks.py): a failed
+# case counts as a failure reported as success, a dead service as a crash.
+service_run() {
+  echo "attacks on the service's port"
+  local report
+  report="$(timeout -s KILL 120 python3 scripts/service-attacks.py "$bin" 2>&1)"
+  echo "$report"
+  local n failed
+  n="$(sed -n 's/^service attacks: \([0-9]*\) cases, \([0-9]*\) failed$/\1/p' <<<"$report")"
+  failed="$(sed -n 's/^service attacks: \([0-9]*\) cases, \([0-9]*\) failed$/\2/p' <<<"$report")"
+  cases=$((cases + ${n:-1}))
+  if [ -z "$failed" ]; then crashes=$((crashes + 1)); note "the attack script did not finish";
+  else silent=$((silent + failed)); fi
+  grep -q "FAIL service alive" <<<"$report" && crashes=$((crashes + 1))
+}
+
 for build in "${builds[@]}"; do
   bin="$build/apps/spintops/spintops"
   [ -x "$bin" ] || { echo "no $bin: build it first" >&2; exit 2; }
@@ -262,6 +278,7 @@ for build in "${builds[@]}"; do
   hostile_run
   disk_run
   kill_run
+  service_run
 done
 echo "cases: $cases; crashes: $crashes; hangs: $hangs; failures reported as success: $silent; progress lost: $lost"
 [ $((crashes + hangs + silent + lost)) -eq 0 ]
