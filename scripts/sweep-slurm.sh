@@ -37,6 +37,7 @@ done
 [ "$shards" -ge 1 ] || { echo "sweep-slurm: --shards must be at least 1" >&2; exit 2; }
 [ -x "$binary" ] || { echo "sweep-slurm: no game at $binary (give --binary)" >&2; exit 2; }
 command -v sbatch >/dev/null || { echo "sweep-slurm: sbatch is not installed here" >&2; exit 2; }
+command -v squeue >/dev/null || { echo "sweep-slurm: squeue is not installed here" >&2; exit 2; }
 binary=$(realpath "$binary")
 mkdir -p "$out"
 out=$(realpath "$out")
@@ -67,12 +68,12 @@ array=${array%%;*}
 merge_args=("${common[@]}" --job-name=spintops-merge --dependency=afterok:"$array" --kill-on-invalid-dep=yes
   --output="$out/merge.log")
 echo "sweep-slurm: array job $array plays $shards parts of $matches matches (seed $seed); logs in $out"
+merge=$(sbatch --parsable "${merge_args[@]}" "$out/merge.sbatch")
+merge=${merge%%;*}
+echo "sweep-slurm: merge job $merge writes $out/run.jsonl once every part is done"
 if [ "$wait" = 1 ]; then
-  # In the background, so a signal to this script is handled at once.
-  sbatch --quiet --wait "${merge_args[@]}" "$out/merge.sbatch" & wait $!
-  [ -s "$out/run.jsonl" ] || { echo "sweep-slurm: the merge did not run; see $out/*.log" >&2; exit 1; }
+  # Until the merge job has left the queue: done, or cancelled with a failed part.
+  while [ -n "$(squeue -h -j "$merge" -o %i 2>/dev/null)" ]; do sleep 0.5; done
+  [ -s "$out/run.jsonl" ] || { echo "sweep-slurm: the merge did not run or failed; see $out/*.log" >&2; exit 1; }
   echo "sweep-slurm: merged into $out/run.jsonl"
-else
-  merge=$(sbatch --parsable "${merge_args[@]}" "$out/merge.sbatch")
-  echo "sweep-slurm: merge job ${merge%%;*} writes $out/run.jsonl once every part is done"
 fi

@@ -14,7 +14,7 @@ SKIP=77
 
 skip() { echo "SKIPPED: $*"; exit $SKIP; }
 [ "$(id -u)" = 0 ] || skip "the daemons need root"
-for tool in munged slurmctld slurmd sbatch sinfo scancel python3; do
+for tool in munged slurmctld slurmd sbatch squeue sinfo scancel python3; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs slurm-wlm and munge)"
 done
 
