@@ -175,6 +175,7 @@ def plot_ads(ax, matches, run):
         means = [sum(m["ads"].get(key, 0) for m in by_level[l]) / len(by_level[l]) for l in levels]
         ax.bar(levels, means, bottom=bottom, label=label)
         bottom = [b + v for b, v in zip(bottom, means)]
+    ax.set_ylim(0, max(bottom) * 1.2 or 1)
     ax.set_xlabel("level played")
     ax.set_ylabel("full-screen ads per match")
     ax.set_title(f"Ads per level (profile {run.get('ad_profile') or '?'})")
@@ -185,6 +186,8 @@ def plot_ads(ax, matches, run):
         per_level = [sum((r[1] if r else 0) for lv, r in revenue if lv == l) / len(by_level[l]) for l in levels]
         twin = ax.twinx()
         twin.plot(levels, per_level, color="black", marker="o", label=key)
+        twin.set_ylim(0, max(per_level) * 1.25 or 1)
+        twin.ticklabel_format(axis="y", useOffset=False)
         twin.set_ylabel(f"{key} per match")
         twin.legend(fontsize=8, loc="upper right")
 
