@@ -243,8 +243,8 @@ RunDescription describeRun(const SimulationOptions& options) {
 namespace {
 
 // The whole part in this process, as worker 0 would play it.
-bool runInProcess(const SimulationOptions& options, const RunPlan& plan, std::ostream& out,
-                  std::vector<MatchResult>& results, Progress& progress) {
+bool runInProcess(const SimulationOptions& options, const RunPlan& plan, std::ostream& out, RunTally& tally,
+                  Progress& progress) {
     const std::filesystem::path dataRoot = DataFolder::path();
     const std::filesystem::path home = workerHome(dataRoot, 0);
     std::ofstream traceFile;
@@ -261,8 +261,8 @@ bool runInProcess(const SimulationOptions& options, const RunPlan& plan, std::os
             const std::string line = summaryJson(r);
             out << (options.json ? line : summaryLine(r)) << '\n' << std::flush;
             // The aggregate counts what the lines say, as it does for a worker's or a part's.
-            results.push_back(*summaryFromJson(line));
-            progress.advance(int(results.size()));
+            tally.add(*summaryFromJson(line));
+            progress.advance(tally.matches);
             if (traceFile.is_open() && !traceFile.flush()) {
                 Log::error("Trace file " + options.traceFile + " couldn't be written: " + std::strerror(errno) +
                            "; the rest of the run is not traced");
@@ -287,19 +287,13 @@ bool runInProcess(const SimulationOptions& options, const RunPlan& plan, std::os
 }
 
 // The aggregate, and the run's status from what its levels saved.
-int finishRun(const SimulationOptions& options, std::ostream& out, const std::vector<MatchResult>& results, bool ok) {
+int finishRun(const SimulationOptions& options, std::ostream& out, const RunTally& tally, bool ok) {
     const RunDescription run = describeRun(options);
-    out << aggregateLine(results, content::kSpawnPoints, options.json, &run, options.part) << '\n';
-    int unsaved = 0;
-    const MatchResult* firstUnsaved = nullptr;
-    for (const MatchResult& r : results) {
-        if (r.saveError.empty()) continue;
-        if (unsaved++ == 0) firstUnsaved = &r;
-    }
-    if (firstUnsaved) {
-        Log::error(std::to_string(unsaved) + " of " + std::to_string(results.size()) +
-                   " levels were not saved (first: match " + std::to_string(firstUnsaved->match) + ", " +
-                   firstUnsaved->saveError + ")");
+    out << aggregateLine(tally, options.json, &run, options.part) << '\n';
+    if (tally.unsaved > 0) {
+        Log::error(std::to_string(tally.unsaved) + " of " + std::to_string(tally.matches) +
+                   " levels were not saved (first: match " + std::to_string(tally.firstUnsavedMatch) + ", " +
+                   tally.firstSaveError + ")");
         ok = false;
     }
     if (!out.flush()) {
@@ -317,12 +311,12 @@ int runSimulation(const SimulationOptions& options, std::ostream& out) {
     Progress progress(plan.matchCount, options.progress, terminal);
     // Each level's info lines would scroll the bar away; warnings and errors still show.
     if (options.progress && terminal) Log::setConsoleThreshold(LogSeverity::Warning);
-    std::vector<MatchResult> results;
-    const bool ok = options.jobs > 1 && plan.units.size() > 1 ? runInWorkers(options, plan, out, results, progress)
-                                                               : runInProcess(options, plan, out, results, progress);
+    RunTally tally(content::kSpawnPoints);
+    const bool ok = options.jobs > 1 && plan.units.size() > 1 ? runInWorkers(options, plan, out, tally, progress)
+                                                               : runInProcess(options, plan, out, tally, progress);
     progress.finish();
     if (options.progress && terminal) Log::setConsoleThreshold(LogSeverity::Info);
-    return finishRun(options, out, results, ok);
+    return finishRun(options, out, tally, ok);
 }
 
 } // namespace simulate

@@ -85,25 +85,40 @@ std::string summaryJson(const MatchResult& r) {
     return j.dump();
 }
 
+RunTally::RunTally(int spawnPoints) : wins(std::size_t(std::max(spawnPoints, 1)), 0) {}
+
+void RunTally::add(const MatchResult& r) {
+    ++matches;
+    timeouts += r.result == "timeout";
+    kills += r.playerKills;
+    ads.appOpenShown += r.ads.appOpenShown;
+    ads.interstitialShown += r.ads.interstitialShown;
+    ads.rewardedShown += r.ads.rewardedShown;
+    ads.rewardedCompleted += r.ads.rewardedCompleted;
+    durations.push_back(r.duration);
+    matchDurations.push_back(r.matchDuration);
+    if (r.winnerSpawn >= 0 && r.winnerSpawn < int(wins.size())) ++wins[std::size_t(r.winnerSpawn)];
+    if (!r.saveError.empty() && unsaved++ == 0) {
+        firstUnsavedMatch = r.match;
+        firstSaveError = r.saveError;
+    }
+}
+
 std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json,
                           const RunDescription* run, Part part) {
-    const int n = int(results.size());
-    int timeouts = 0;
-    double kills = 0;
-    AdLoad ads;
-    std::vector<double> durations, matchDurations;
-    std::vector<int> wins(std::size_t(std::max(spawnPoints, 1)), 0);
-    for (const auto& r : results) {
-        timeouts += r.result == "timeout";
-        kills += r.playerKills;
-        ads.appOpenShown += r.ads.appOpenShown;
-        ads.interstitialShown += r.ads.interstitialShown;
-        ads.rewardedShown += r.ads.rewardedShown;
-        ads.rewardedCompleted += r.ads.rewardedCompleted;
-        durations.push_back(r.duration);
-        matchDurations.push_back(r.matchDuration);
-        if (r.winnerSpawn >= 0 && r.winnerSpawn < int(wins.size())) ++wins[std::size_t(r.winnerSpawn)];
-    }
+    RunTally tally(spawnPoints);
+    for (const MatchResult& r : results) tally.add(r);
+    return aggregateLine(tally, json, run, part);
+}
+
+std::string aggregateLine(const RunTally& tally, bool json, const RunDescription* run, Part part) {
+    const int n = tally.matches;
+    const int timeouts = tally.timeouts;
+    const double kills = tally.kills;
+    const AdLoad& ads = tally.ads;
+    const std::vector<double>& durations = tally.durations;
+    const std::vector<double>& matchDurations = tally.matchDurations;
+    const std::vector<int>& wins = tally.wins;
     const double median = medianOf(durations);
     const double matchMedian = medianOf(matchDurations);
     std::vector<double> rates;

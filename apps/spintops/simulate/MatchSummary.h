@@ -70,7 +70,25 @@ std::string summaryLine(const MatchResult& r);
 std::string summaryJson(const MatchResult& r);
 // Null when the text is not a level summary.
 std::optional<MatchResult> summaryFromJson(const std::string& line);
+// What the aggregate needs of a run's matches, gathered one match at a time,
+// so a run of any size keeps only these and not its summaries.
+struct RunTally {
+    explicit RunTally(int spawnPoints);
+    void add(const MatchResult& r);
+
+    int matches = 0;
+    int timeouts = 0;
+    double kills = 0;
+    AdLoad ads;
+    std::vector<double> durations, matchDurations;
+    std::vector<int> wins; // by spawn point
+    int unsaved = 0;       // levels whose save failed; the first of them:
+    int firstUnsavedMatch = -1;
+    std::string firstSaveError;
+};
+
 // With `run`, the JSON form names the run (and the part, when it is one of several).
+std::string aggregateLine(const RunTally& tally, bool json, const RunDescription* run = nullptr, Part part = {});
 std::string aggregateLine(const std::vector<MatchResult>& results, int spawnPoints, bool json,
                           const RunDescription* run = nullptr, Part part = {});
 // The run and part an aggregate line names; null when it is no aggregate or names no run.

@@ -14,11 +14,12 @@
 namespace simulate {
 namespace {
 
+// A part as checked: what it claims to be. Its summaries are read again when
+// printed, so a run of any size is never held whole.
 struct LoadedPart {
     std::string file;
     RunDescription run;
     Part part;
-    std::vector<MatchResult> matches;
 };
 
 std::string partName(const Part& p) { return std::to_string(p.index) + "/" + std::to_string(p.count); }
@@ -52,6 +53,7 @@ std::optional<LoadedPart> load(const std::string& file, std::string& why) {
     p.file = file;
     bool aggregate = false;
     int lineNo = 0;
+    std::vector<int> matches; // their indices, in the order held
     for (std::string line; std::getline(in, line);) {
         ++lineNo;
         if (line.empty()) continue;
@@ -61,7 +63,7 @@ std::optional<LoadedPart> load(const std::string& file, std::string& why) {
             return std::nullopt;
         }
         if (std::optional<MatchResult> r = summaryFromJson(line)) {
-            p.matches.push_back(std::move(*r));
+            matches.push_back(r->match);
         } else if (auto run = runFromAggregate(line)) {
             aggregate = true;
             p.run = run->first;
@@ -80,14 +82,13 @@ std::optional<LoadedPart> load(const std::string& file, std::string& why) {
         return std::nullopt;
     }
     const RunPlan plan(p.run.matches, p.run.progression, p.part);
-    bool expected = int(p.matches.size()) == plan.matchCount;
-    for (std::size_t i = 0; expected && i < p.matches.size(); ++i) expected = p.matches[i].match == plan.firstMatch + int(i);
+    bool expected = int(matches.size()) == plan.matchCount;
+    for (std::size_t i = 0; expected && i < matches.size(); ++i) expected = matches[i] == plan.firstMatch + int(i);
     if (!expected) {
         why = file + ": part " + partName(p.part) + " of the run is matches " + std::to_string(plan.firstMatch) + "-" +
-              std::to_string(plan.firstMatch + plan.matchCount - 1) + ", but it holds " + std::to_string(p.matches.size()) +
-              (p.matches.empty() ? " matches"
-                                 : " from " + std::to_string(p.matches.front().match) + " to " +
-                                       std::to_string(p.matches.back().match));
+              std::to_string(plan.firstMatch + plan.matchCount - 1) + ", but it holds " + std::to_string(matches.size()) +
+              (matches.empty() ? " matches"
+                               : " from " + std::to_string(matches.front()) + " to " + std::to_string(matches.back()));
         return std::nullopt;
     }
     return p;
@@ -127,14 +128,18 @@ int mergeParts(const std::vector<std::string>& files, std::ostream& out, std::os
         return refuse("part(s) " + missing + " of " + std::to_string(count) + " missing (given " +
                       std::to_string(parts.size()) + ")");
 
-    std::vector<MatchResult> results;
+    RunTally tally(content::kSpawnPoints);
     for (const auto& [index, file] : byIndex) {
-        for (const LoadedPart& p : parts)
-            if (p.part.index == index)
-                for (const MatchResult& r : p.matches) results.push_back(r);
+        std::ifstream in(file, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || runFromAggregate(line)) continue;
+            const std::optional<MatchResult> r = summaryFromJson(line);
+            if (!r) return refuse(file + ": changed while it was merged");
+            out << summaryJson(*r) << '\n';
+            tally.add(*r);
+        }
     }
-    for (const MatchResult& r : results) out << summaryJson(r) << '\n';
-    out << aggregateLine(results, content::kSpawnPoints, true, &parts.front().run) << '\n';
+    out << aggregateLine(tally, true, &parts.front().run) << '\n';
     if (!out.flush()) {
         err << "spintops merge: the run couldn't be written: " << std::strerror(errno) << "\n";
         return 1;

@@ -152,8 +152,8 @@ bool playUnit(const Unit& unit, const SimulationOptions& options, const fs::path
     return true;
 }
 
-bool runInWorkers(const SimulationOptions& options, const RunPlan& plan, std::ostream& out,
-                  std::vector<MatchResult>& results, Progress& progress) {
+bool runInWorkers(const SimulationOptions& options, const RunPlan& plan, std::ostream& out, RunTally& tally,
+                  Progress& progress) {
     if (!options.traceFile.empty()) {
         std::ofstream probe(options.traceFile, std::ios::trunc);
         if (!probe) {
@@ -258,8 +258,11 @@ bool runInWorkers(const SimulationOptions& options, const RunPlan& plan, std::os
                 if (--w.awaited == 0) feed(w);
             }
         }
+        // Only the summaries that arrived ahead of an earlier match are held.
         for (auto it = done.find(nextToPrint); it != done.end(); it = done.find(++nextToPrint)) {
             out << (options.json ? summaryJson(it->second) : summaryLine(it->second)) << '\n' << std::flush;
+            tally.add(it->second);
+            done.erase(it);
         }
     }
 
@@ -275,8 +278,7 @@ bool runInWorkers(const SimulationOptions& options, const RunPlan& plan, std::os
         }
     }
     ::sigaction(SIGPIPE, &kept, nullptr);
-    for (auto& [match, r] : done) results.push_back(std::move(r));
-    if (int(results.size()) != plan.matchCount) ok = false;
+    if (tally.matches != plan.matchCount) ok = false;
     if (!options.traceFile.empty() && !mergeTraces(options, dataRoot, int(workers.size()))) ok = false;
     return ok;
 }

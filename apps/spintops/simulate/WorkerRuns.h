@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
-#include <vector>
 
 #include "simulate/MatchSimulation.h"
 #include "simulate/Progress.h"
@@ -30,7 +29,7 @@ bool playUnit(const Unit& unit, const SimulationOptions& options, const std::fil
               const std::function<bool(MatchResult&)>& played);
 
 // False (logged) when a worker could not start or failed.
-bool runInWorkers(const SimulationOptions& options, const RunPlan& plan, std::ostream& out,
-                  std::vector<MatchResult>& results, Progress& progress);
+bool runInWorkers(const SimulationOptions& options, const RunPlan& plan, std::ostream& out, RunTally& tally,
+                  Progress& progress);
 
 } // namespace simulate
