@@ -319,6 +319,9 @@ int main(int argc, char** argv) {
         "files in the data folder";
     const auto nonEmpty = [](const std::string& text) { return text.empty() ? "an empty --database" : ""; };
     service->add_option("--database", serviceOpts.database, databaseHelp)->check(nonEmpty);
+    service->add_option("--writes-per-commit", serviceOpts.maxWritesPerCommit,
+                        "Most writes committed together (group commit; 1: each alone)")
+        ->check(wholeNumberIn(1, 100000));
     CLI::App* serviceReviews = service->add_subcommand("reviews", "Print the stored reviews, one JSON object a line");
     serviceReviews->add_option("--data-dir", serviceDir, "Folder of the service's stores")->check(kDataFolder);
     serviceReviews->add_option("--database", serviceOpts.database, databaseHelp)->check(nonEmpty);

@@ -46,7 +46,7 @@ std::vector<WriteResult> runConcurrently(GroupCommit& group, int writers,
     std::vector<WriteResult> results(std::size_t(writers), WriteResult::Failed);
     std::vector<std::thread> threads;
     for (int i = 0; i < writers; ++i) {
-        threads.emplace_back([&, i] { results[std::size_t(i)] = group.run([&, i] { return write(i); }); });
+        threads.emplace_back([&, i] { results[std::size_t(i)] = group.run([&, i] { return GroupCommit::done(write(i)); }); });
     }
     for (auto& t : threads) t.join();
     return results;
@@ -233,4 +233,39 @@ TEST_F(ServiceTest, EitherFileAloneCanBeRead) {
     std::ostringstream events;
     EXPECT_EQ(project_service::printEvents({"", folder}, events), 0);
     EXPECT_EQ(events.str(), "");
+}
+
+class PostgresStoreTest : public ServiceTest {
+protected:
+    std::string storeKind() const override { return "postgresql"; }
+};
+
+// Writes of one commit travel together (pipelined); one the server refuses
+// (bytes that are no UTF-8) fails alone, and the connection goes on.
+TEST_F(PostgresStoreTest, AWriteTheServerRefusesFailsAloneAndTheRestAreStored) {
+    service.reset();
+    auto store = project_service::openStore(database, scratch.path() / "store");
+    ASSERT_TRUE(store);
+    std::vector<WriteResult> results(24, WriteResult::Failed);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 24; ++i) {
+        threads.emplace_back([&, i] {
+            project_service::Review r;
+            r.projectId = kProjectId;
+            r.platform = "Google";
+            r.version = "0.1.0";
+            r.userId = "u" + std::to_string(i);
+            r.text = i == 7 ? std::string("caf\xE9") : "fine";
+            results[std::size_t(i)] = store->addReview(r);
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[std::size_t(i)], i == 7 ? WriteResult::Failed : WriteResult::Stored);
+    }
+    EXPECT_EQ(store->addEvents({"g", "b", {{"user", R"({"category":"user"})"}}}), WriteResult::Stored);
+    int rows = 0;
+    ASSERT_TRUE(store->forEachReview([&](const project_service::Review&) { ++rows; }));
+    EXPECT_EQ(rows, 23);
 }

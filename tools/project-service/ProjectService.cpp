@@ -144,7 +144,10 @@ std::unique_ptr<ProjectService> ProjectService::start(ServiceOptions options) {
         return nullptr;
     }
     const bool down = options.fault.kind == FaultKind::Down;
-    if (storeFolderUsable(options)) impl->context.store = openStore(options.database, options.dataDir);
+    if (storeFolderUsable(options)) {
+        impl->context.store =
+            openStore(options.database, options.dataDir, OpenMode::Create, options.maxWritesPerCommit);
+    }
     if (!impl->context.store) {
         // A service that answers nothing needs no store: the game plays on without one.
         if (!down) return nullptr;

@@ -15,6 +15,7 @@
 
 #include "project-service/FaultProfile.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ struct ServiceOptions {
     // A "postgresql://" URI or a SQLite file for both stores; empty: the
     // SQLite files "reviews.db" and "events.db" in `dataDir`.
     std::string database;
+    // Writes the store commits together at most (group commit); 1 commits
+    // each alone, as a baseline to measure against.
+    std::size_t maxWritesPerCommit = 512;
     // Empty: the shipped resources/ProjectService/ServiceData.json.
     std::filesystem::path dataFile;
     FaultProfile fault;

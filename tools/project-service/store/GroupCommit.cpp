@@ -1,5 +1,6 @@
 #include "project-service/store/GroupCommit.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace project_service {
@@ -45,6 +46,24 @@ void GroupCommit::writerLoop() {
     }
 }
 
+std::vector<WriteResult> GroupCommit::runWrites(const std::vector<Write*>& writes) {
+    m_transaction.beginSending();
+    std::vector<Outcome> outcomes;
+    outcomes.reserve(writes.size());
+    for (Write* w : writes) outcomes.push_back((*w)());
+    const bool sent = m_transaction.endSending();
+    std::vector<WriteResult> results;
+    results.reserve(writes.size());
+    // Every outcome is read, a failed sending or not: each answer is taken
+    // off the connection in order.
+    for (Outcome& outcome : outcomes) {
+        const WriteResult r = outcome ? outcome() : WriteResult::Failed;
+        results.push_back(sent ? r : WriteResult::Failed);
+    }
+    m_transaction.endReading();
+    return results;
+}
+
 void GroupCommit::commitGroup(std::deque<Pending>& group) {
     if (group.size() == 1) {
         group.front().done.set_value(commitAlone(group.front()));
@@ -54,30 +73,27 @@ void GroupCommit::commitGroup(std::deque<Pending>& group) {
         for (Pending& p : group) p.done.set_value(WriteResult::Failed);
         return;
     }
-    std::vector<WriteResult> results;
-    results.reserve(group.size());
-    for (Pending& p : group) {
-        results.push_back(p.write());
-        if (results.back() == WriteResult::Failed) break;
-    }
-    if (results.back() != WriteResult::Failed) {
-        const WriteResult committed = m_transaction.commit() ? WriteResult::Stored : WriteResult::Failed;
+    std::vector<Write*> writes;
+    for (Pending& p : group) writes.push_back(&p.write);
+    const std::vector<WriteResult> results = runWrites(writes);
+    if (std::find(results.begin(), results.end(), WriteResult::Failed) == results.end()) {
+        const bool committed = m_transaction.commit();
         // A failed commit fails them all: whether it reached the disk is not
         // known, so nothing is run again (the clients' request ids make their
         // retries safe).
         for (std::size_t i = 0; i < group.size(); ++i) {
-            group[i].done.set_value(committed == WriteResult::Failed ? committed : results[i]);
+            group[i].done.set_value(committed ? results[i] : WriteResult::Failed);
         }
         return;
     }
-    // One write failed and took the transaction with it: the others go alone.
+    // One write failed and took the transaction with it: each goes alone.
     m_transaction.rollback();
     for (Pending& p : group) p.done.set_value(commitAlone(p));
 }
 
 WriteResult GroupCommit::commitAlone(Pending& pending) {
     if (!m_transaction.begin()) return WriteResult::Failed;
-    const WriteResult result = pending.write();
+    const WriteResult result = runWrites({&pending.write}).front();
     if (result == WriteResult::Failed) {
         m_transaction.rollback();
         return result;

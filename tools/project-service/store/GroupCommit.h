@@ -13,6 +13,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace project_service {
 
@@ -23,13 +24,29 @@ public:
     public:
         virtual ~Transaction() = default;
         virtual bool begin() = 0;
+        // Around the writes of one commit: they send between beginSending()
+        // and endSending() (false: not all of it left), and their outcomes
+        // are read before endReading().
+        virtual void beginSending() {}
+        virtual bool endSending() { return true; }
+        virtual void endReading() {}
         // True once durable; on failure the transaction is rolled back.
         virtual bool commit() = 0;
         virtual void rollback() = 0;
     };
-    // Runs inside the open transaction, on the writer thread. Failed undoes
-    // the whole transaction, after which the others are run again alone.
-    using Write = std::function<WriteResult()>;
+    // A write in two steps, inside the open transaction on the writer
+    // thread: it sends what it writes and returns how to read the outcome.
+    // A connection that answers each statement at once (SQLite) does the
+    // whole write in the first step; a pipelining one (PostgreSQL) sends all
+    // writes of a commit before reading any answer, so a commit costs a few
+    // round trips however many writes it holds. A Failed outcome undoes the
+    // transaction, after which the others are run again alone.
+    using Outcome = std::function<WriteResult()>;
+    using Write = std::function<Outcome()>;
+    // For writes done in the first step.
+    static Outcome done(WriteResult result) {
+        return [result] { return result; };
+    }
 
     // `transaction` must outlive this.
     explicit GroupCommit(Transaction& transaction, std::size_t maxPerCommit = 512);
@@ -49,6 +66,8 @@ private:
     void writerLoop();
     void commitGroup(std::deque<Pending>& group);
     WriteResult commitAlone(Pending& pending);
+    // Every write's outcome; all Failed when the sending failed.
+    std::vector<WriteResult> runWrites(const std::vector<Write*>& writes);
 
     Transaction& m_transaction;
     const std::size_t m_maxPerCommit;

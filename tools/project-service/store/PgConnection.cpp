@@ -83,6 +83,64 @@ bool PgConnection::script(std::string_view sql) {
     return false;
 }
 
+bool PgConnection::beginPipeline() {
+    if (PQenterPipelineMode(m_conn)) return true;
+    logError("pipeline failed");
+    return false;
+}
+
+bool PgConnection::send(std::string_view sql, const std::vector<PgParam>& params) {
+    const Params p(params);
+    if (PQsendQueryParams(m_conn, std::string(sql).c_str(), int(p.values.size()), nullptr, p.values.data(), nullptr,
+                          nullptr, 0)) {
+        return true;
+    }
+    logError("sending failed");
+    return false;
+}
+
+bool PgConnection::sync() {
+    if (PQpipelineSync(m_conn)) return true;
+    logError("sending failed");
+    return false;
+}
+
+PgResult PgConnection::receive() {
+    PgResult r(PQgetResult(m_conn));
+    const ExecStatusType status = r.m_result ? PQresultStatus(r.m_result) : PGRES_FATAL_ERROR;
+    r.m_ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (r.m_result) {
+        // The end of this statement's results.
+        while (pg_result* rest = PQgetResult(m_conn)) PQclear(rest);
+    }
+    if (r.m_result && !r.m_ok && status != PGRES_PIPELINE_ABORTED) {
+        std::string why = r.m_result ? PQresultErrorMessage(r.m_result) : PQerrorMessage(m_conn);
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        engine::Log::error("Project service: PostgreSQL statement failed: " + why);
+    }
+    return r;
+}
+
+void PgConnection::endPipeline() {
+    // Up to the sync's own result. Two ends in a row: nothing is left (a
+    // sync never sent, or a broken connection).
+    for (int ends = 0; ends < 2 && healthy();) {
+        pg_result* r = PQgetResult(m_conn);
+        if (!r) {
+            ++ends;
+            continue;
+        }
+        ends = 0;
+        const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (synced) break;
+    }
+    if (!PQexitPipelineMode(m_conn)) {
+        logError("leaving the pipeline failed; connecting again");
+        PQreset(m_conn);
+    }
+}
+
 bool PgConnection::sendForRows(std::string_view sql, const std::vector<PgParam>& params) {
     const Params p(params);
     if (!PQsendQueryParams(m_conn, std::string(sql).c_str(), int(p.values.size()), nullptr, p.values.data(), nullptr,

@@ -54,6 +54,15 @@ public:
     template <class Row>
     bool eachRow(std::string_view sql, const std::vector<PgParam>& params, Row&& row);
 
+    // Pipelining: statements sent one after another without waiting, their
+    // results read afterwards in the same order, so many cost one round trip.
+    bool beginPipeline();
+    bool send(std::string_view sql, const std::vector<PgParam>& params); // false (logged) when it cannot
+    bool sync();                                                         // sends what is queued
+    PgResult receive();                                                  // the next statement's result
+    // Reads to the end of the pipeline and leaves it.
+    void endPipeline();
+
     // Connected; when not, reconnect() tries once (logged when it fails).
     bool healthy() const;
     bool reconnect();

@@ -76,6 +76,20 @@ struct PostgresStore::Impl final : GroupCommit::Transaction {
         if (!writer->healthy() && !writer->reconnect()) return false;
         return writer->exec("BEGIN").ok();
     }
+    void beginSending() override { pipelined = writer->beginPipeline(); }
+    bool endSending() override { return pipelined && writer->sync(); }
+    void endReading() override {
+        if (pipelined) writer->endPipeline();
+        pipelined = false;
+    }
+    bool pipelined = false;
+
+    // Sends a write's statement; its outcome reads the answer as `judge` sees it.
+    GroupCommit::Outcome sendWrite(std::string_view sql, const std::vector<PgParam>& params,
+                                   WriteResult (*judge)(const PgResult&)) {
+        if (!pipelined || !writer->send(sql, params)) return GroupCommit::done(WriteResult::Failed);
+        return [this, judge] { return judge(writer->receive()); };
+    }
     bool commit() override {
         // A transaction an error aborted answers COMMIT with ROLLBACK.
         const PgResult r = writer->exec("COMMIT");
@@ -108,13 +122,15 @@ WriteResult PostgresStore::addReview(Review review) {
     return impl.commits->run([&impl, &review] {
         const std::string projectId = std::to_string(review.projectId);
         const std::string rating = std::to_string(review.rating);
-        const PgResult r = impl.writer->exec(
+        return impl.sendWrite(
             "INSERT INTO reviews (received_at, project_id, platform, version, user_id, rating, review, request_id) "
             "VALUES ($1::timestamptz, $2::integer, $3, $4, $5, $6::smallint, $7, $8) ON CONFLICT DO NOTHING",
             {review.receivedAt, projectId, review.platform, review.version, review.userId, rating, review.text,
-             review.requestId.empty() ? PgParam() : PgParam(review.requestId)});
-        if (!r.ok()) return WriteResult::Failed;
-        return r.affected() == 0 ? WriteResult::Repeat : WriteResult::Stored;
+             review.requestId.empty() ? PgParam() : PgParam(review.requestId)},
+            [](const PgResult& r) {
+                if (!r.ok()) return WriteResult::Failed;
+                return r.affected() == 0 ? WriteResult::Repeat : WriteResult::Stored;
+            });
     });
 }
 
@@ -122,21 +138,28 @@ WriteResult PostgresStore::addEvents(const EventBatch& batch) {
     const std::string receivedAt = utcTimestamp();
     Impl& impl = *m_impl;
     return impl.commits->run([&impl, &batch, &receivedAt] {
-        if (!batch.batchId.empty()) {
-            const PgResult seen = impl.writer->exec(
-                "INSERT INTO event_batches (game, batch_id, received_at) VALUES ($1, $2, $3::timestamptz) "
-                "ON CONFLICT DO NOTHING",
-                {batch.game, batch.batchId, receivedAt});
-            if (!seen.ok()) return WriteResult::Failed;
-            if (seen.affected() == 0) return WriteResult::Repeat;
+        const std::string categories = textArray(batch.events, false);
+        const std::string events = textArray(batch.events, true);
+        // The whole batch in one statement, its id recorded in the same one:
+        // a repeated id inserts no event at all.
+        if (batch.batchId.empty()) {
+            return impl.sendWrite(
+                "INSERT INTO events (received_at, game, category, event) "
+                "SELECT $1::timestamptz, $2, c, e::jsonb FROM unnest($3::text[], $4::text[]) "
+                "WITH ORDINALITY AS t(c, e, n) ORDER BY n",
+                {receivedAt, batch.game, categories, events},
+                [](const PgResult& r) { return r.ok() ? WriteResult::Stored : WriteResult::Failed; });
         }
-        // The whole batch in one statement: one round trip however many events.
-        const PgResult r = impl.writer->exec(
+        return impl.sendWrite(
+            "WITH batch AS (INSERT INTO event_batches (game, batch_id, received_at) "
+            "VALUES ($2, $5, $1::timestamptz) ON CONFLICT DO NOTHING RETURNING 1) "
             "INSERT INTO events (received_at, game, category, event) "
-            "SELECT $1::timestamptz, $2, c, e::jsonb FROM unnest($3::text[], $4::text[]) WITH ORDINALITY AS t(c, e, n) "
-            "ORDER BY n",
-            {receivedAt, batch.game, textArray(batch.events, false), textArray(batch.events, true)});
-        return r.ok() ? WriteResult::Stored : WriteResult::Failed;
+            "SELECT $1::timestamptz, $2, c, e::jsonb FROM unnest($3::text[], $4::text[]) "
+            "WITH ORDINALITY AS t(c, e, n) WHERE EXISTS (SELECT 1 FROM batch) ORDER BY n",
+            {receivedAt, batch.game, categories, events, batch.batchId}, [](const PgResult& r) {
+                if (!r.ok()) return WriteResult::Failed;
+                return r.affected() == 0 ? WriteResult::Repeat : WriteResult::Stored;
+            });
     });
 }
 

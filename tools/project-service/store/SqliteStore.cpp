@@ -163,62 +163,69 @@ SqliteStore::SqliteStore(std::shared_ptr<File> reviews, std::shared_ptr<File> ev
 
 SqliteStore::~SqliteStore() = default;
 
+namespace {
+
+WriteResult insertReview(SqliteStore::File& f, const Review& review) {
+    Statement* insert = f.statement(
+        "INSERT INTO reviews (received_at, project_id, platform, version, user_id, rating, review, request_id) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT DO NOTHING");
+    if (!insert) return WriteResult::Failed;
+    insert->bind(1, review.receivedAt);
+    insert->bind(2, std::int64_t(review.projectId));
+    insert->bind(3, review.platform);
+    insert->bind(4, review.version);
+    insert->bind(5, review.userId);
+    insert->bind(6, std::int64_t(review.rating));
+    insert->bind(7, review.text);
+    if (review.requestId.empty()) insert->bindNull(8);
+    else insert->bind(8, review.requestId);
+    const bool ok = insert->run();
+    insert->reset();
+    if (!ok) return WriteResult::Failed;
+    return f.db->changes() == 0 ? WriteResult::Repeat : WriteResult::Stored;
+}
+
+WriteResult insertEvents(SqliteStore::File& f, const EventBatch& batch, const std::string& receivedAt) {
+    if (!batch.batchId.empty()) {
+        Statement* seen = f.statement(
+            "INSERT INTO event_batches (game, batch_id, received_at) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING");
+        if (!seen) return WriteResult::Failed;
+        seen->bind(1, batch.game);
+        seen->bind(2, batch.batchId);
+        seen->bind(3, receivedAt);
+        const bool ok = seen->run();
+        seen->reset();
+        if (!ok) return WriteResult::Failed;
+        if (f.db->changes() == 0) return WriteResult::Repeat;
+    }
+    Statement* insert = f.statement("INSERT INTO events (received_at, game, category, event) VALUES (?1, ?2, ?3, ?4)");
+    if (!insert) return WriteResult::Failed;
+    for (const auto& [category, json] : batch.events) {
+        insert->bind(1, receivedAt);
+        insert->bind(2, batch.game);
+        insert->bind(3, category);
+        insert->bind(4, json);
+        const bool ok = insert->run();
+        insert->reset();
+        if (!ok) return WriteResult::Failed;
+    }
+    return WriteResult::Stored;
+}
+
+} // namespace
+
 WriteResult SqliteStore::addReview(Review review) {
     review.receivedAt = utcTimestamp();
     File& f = *m_reviews;
     if (!f.commits) return WriteResult::Failed;
-    return f.commits->run([&f, &review] {
-        Statement* insert = f.statement(
-            "INSERT INTO reviews (received_at, project_id, platform, version, user_id, rating, review, request_id) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT DO NOTHING");
-        if (!insert) return WriteResult::Failed;
-        insert->bind(1, review.receivedAt);
-        insert->bind(2, std::int64_t(review.projectId));
-        insert->bind(3, review.platform);
-        insert->bind(4, review.version);
-        insert->bind(5, review.userId);
-        insert->bind(6, std::int64_t(review.rating));
-        insert->bind(7, review.text);
-        if (review.requestId.empty()) insert->bindNull(8);
-        else insert->bind(8, review.requestId);
-        const bool ok = insert->run();
-        insert->reset();
-        if (!ok) return WriteResult::Failed;
-        return f.db->changes() == 0 ? WriteResult::Repeat : WriteResult::Stored;
-    });
+    return f.commits->run([&f, &review] { return GroupCommit::done(insertReview(f, review)); });
 }
 
 WriteResult SqliteStore::addEvents(const EventBatch& batch) {
     const std::string receivedAt = utcTimestamp();
     File& f = *m_events;
     if (!f.commits) return WriteResult::Failed;
-    return f.commits->run([&f, &batch, &receivedAt] {
-        if (!batch.batchId.empty()) {
-            Statement* seen = f.statement(
-                "INSERT INTO event_batches (game, batch_id, received_at) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING");
-            if (!seen) return WriteResult::Failed;
-            seen->bind(1, batch.game);
-            seen->bind(2, batch.batchId);
-            seen->bind(3, receivedAt);
-            const bool ok = seen->run();
-            seen->reset();
-            if (!ok) return WriteResult::Failed;
-            if (f.db->changes() == 0) return WriteResult::Repeat;
-        }
-        Statement* insert =
-            f.statement("INSERT INTO events (received_at, game, category, event) VALUES (?1, ?2, ?3, ?4)");
-        if (!insert) return WriteResult::Failed;
-        for (const auto& [category, json] : batch.events) {
-            insert->bind(1, receivedAt);
-            insert->bind(2, batch.game);
-            insert->bind(3, category);
-            insert->bind(4, json);
-            const bool ok = insert->run();
-            insert->reset();
-            if (!ok) return WriteResult::Failed;
-        }
-        return WriteResult::Stored;
-    });
+    return f.commits->run([&f, &batch, &receivedAt] { return GroupCommit::done(insertEvents(f, batch, receivedAt)); });
 }
 
 bool SqliteStore::forEachReview(const std::function<void(const Review&)>& row) {
