@@ -383,7 +383,16 @@ void Adwick::ShowInterstitial(const std::string& placementName, Networks placeme
     }
     if (!IsInterstitialAvailable(network)) {
         warning("Cannot show " + net(network) + " interstitial ad.");
-        if (placementNetwork == Networks::AUTO) ShowInterstitial(placementName, placementNetwork, i + 1);
+        if (placementNetwork == Networks::AUTO) {
+            SkipNetwork(AdFormat::Interstitial, i, network, "nothing loaded");
+            ShowInterstitial(placementName, placementNetwork, i + 1);
+            return;
+        }
+        // The placement's own network is only the first choice: with nothing
+        // loaded there, the priority list decides, so a loaded ad is not left unused.
+        SkipNetwork(AdFormat::Interstitial, 0, network, "forced by placement " + placementName + ", nothing loaded");
+        info("Placement " + placementName + " falls back to the network priority list.");
+        ShowInterstitial(placementName, Networks::AUTO, 0);
         return;
     }
     const bool mediation = network == Networks::MEDIATION;

@@ -3,6 +3,13 @@
 
 #include "mediation/core/AdwickFixture.h"
 
+#include "engine/resources/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/time/Time.h"
 #include "mediation/adapters/AW_AdMob.h"
 #include "mediation/adapters/AW_IronSource.h"
@@ -91,7 +98,8 @@ TEST_F(AdwickAdsTest, InterstitialPlacementTable) {
         int expectShownIron, expectShownAdmob;
         const char* warning;
     } cases[] = {
-        {"forced AdMob, only IronSource loaded", ADMOB, true, false, 0, 0, "Cannot show ADMOB interstitial ad."},
+        // A forced network with nothing loaded falls back to the priority list.
+        {"forced AdMob, only IronSource loaded", ADMOB, true, false, 1, 0, "Cannot show ADMOB interstitial ad."},
         {"forced IronSource", MEDIATION, true, true, 1, 0, nullptr},
         {"auto falls through to AdMob", AUTO, false, true, 0, 1, "Cannot show MEDIATION interstitial ad."},
         {"auto takes the first", AUTO, true, true, 1, 0, nullptr},
@@ -131,6 +139,12 @@ TEST_F(AdwickAdsTest, InterstitialPlacementTable) {
         if (c.warning) EXPECT_TRUE(loggedWarning(c.warning));
         const bool noFill = c.placementNetwork == AUTO && !c.ironLoaded && !c.admobLoaded;
         EXPECT_EQ(loggedInfo("Interstitial Ad Failed to show: No Fill !"), noFill);
+        if (c.placementNetwork == ADMOB) {
+            EXPECT_TRUE(loggedInfo("Placement LevelComplete falls back to the network priority list."));
+            const auto& skips = facade->Walks().last(AdFormat::Interstitial);
+            ASSERT_FALSE(skips.empty());
+            EXPECT_EQ(skips.front().why, "forced by placement LevelComplete, nothing loaded");
+        }
         sdk::sim::Viewer::close();
         run(6);
         sdk::sim::Viewer::close();
@@ -320,6 +334,38 @@ using N = shared::Networks;
 INSTANTIATE_TEST_SUITE_P(ListOrders, RewardedWalkTest,
                          testing::Values(std::vector<N>{N::ADMOB, N::MEDIATION}, std::vector<N>{N::MEDIATION, N::ADMOB},
                                          std::vector<N>{N::ADMOB, N::AUTO}, std::vector<N>{N::AUTO, N::ADMOB}));
+
+} // namespace
+} // namespace mediation
+
+namespace mediation {
+namespace {
+
+// The shipped record and the shell's settings mean "any network" for every
+// placement: a forced network would leave other networks' ads unused.
+TEST(ShippedPlacements, EveryPlacementUsesAnyNetwork) {
+    const std::filesystem::path root(engine::Resources::root());
+    std::ifstream service(root / "ProjectService/ServiceData.json");
+    const nlohmann::json data = nlohmann::json::parse(service, nullptr, false);
+    ASSERT_TRUE(data.is_object());
+    int checked = 0;
+    for (const auto& project : data.at("Projects"))
+        for (const auto& placement : project.at("Record").at("AdPlacements")) {
+            EXPECT_EQ(placement.at("PlacementNetwork"), int(shared::Networks::AUTO)) << placement.dump();
+            ++checked;
+        }
+    std::ifstream shell(root / "VeltoGames/Playframe/PFMSettings.json");
+    const nlohmann::json settings = nlohmann::json::parse(shell, nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    for (const auto& [key, value] : settings.items())
+        if (value.is_array())
+            for (const auto& row : value)
+                if (row.is_object() && row.contains("PlacementNetwork")) {
+                    EXPECT_EQ(row.at("PlacementNetwork"), "AUTO") << row.dump();
+                    ++checked;
+                }
+    EXPECT_GE(checked, 20);
+}
 
 } // namespace
 } // namespace mediation
