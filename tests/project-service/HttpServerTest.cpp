@@ -70,3 +70,24 @@ TEST(HttpServerTest, AnIdleKeepAliveConnectionIsClosed) {
     client.receive(3s, 1u << 20, &closed);
     EXPECT_TRUE(closed);
 }
+
+TEST(HttpServerTest, AClientWaitingToSendItsBodyIsToldToGoOnOrRefusedAtOnce) {
+    ServerSettings settings;
+    settings.maxBodyBytes = 100;
+    std::string error;
+    auto server = HttpServer::start(
+        settings, [](Request& req, Response& res) { res.setContent("got " + req.body, "text/plain"); }, error);
+    ASSERT_TRUE(server);
+
+    pstest::RawClient client(server->port());
+    ASSERT_TRUE(client.send("POST / HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n"));
+    EXPECT_EQ(client.receive(2s, 25), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(client.send("hello"));
+    const std::string answer = client.receiveResponse(2s);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("\r\n\r\ngot hello"), std::string::npos);
+
+    pstest::RawClient tooLong(server->port());
+    ASSERT_TRUE(tooLong.send("POST / HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 101\r\n\r\n"));
+    EXPECT_EQ(tooLong.receiveResponse(2s).rfind("HTTP/1.1 413 ", 0), 0u);
+}
