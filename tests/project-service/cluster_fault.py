@@ -120,14 +120,25 @@ def run_faults(args, env):
     posters = [Poster(i, host, int(port), stop) for i in range(POSTERS)]
     for p in posters:
         p.start()
+
+    def acked_since(moment):
+        return sum(1 for p in posters for _, t in list(p.acked) if t > moment)
+
+    def post_on(moment):
+        """A third of the run, longer (up to 20 s) on a slow machine until
+        reviews are acknowledged again after `moment`."""
+        until = time.time() + args.seconds / 3
+        while time.time() < until or (acked_since(moment) < 20 and time.time() < until + 20):
+            time.sleep(0.1)
+
     time.sleep(args.seconds / 3)
     os.kill(pids[0], signal.SIGKILL)
     killed_at = time.time()
-    time.sleep(args.seconds / 3)
+    post_on(killed_at + 2)
     restarted = subprocess.run(["bash", os.path.join(os.path.dirname(args.cluster_script), "pg-scratch-cluster.sh"),
                                 "restart", env["PG_DIR"]], capture_output=True, text=True).returncode == 0
     restarted_at = time.time()
-    time.sleep(args.seconds / 3)
+    post_on(restarted_at + 1)
     stop.set()
     for p in posters:
         p.join(timeout=30)
@@ -137,8 +148,8 @@ def run_faults(args, env):
     for p in posters:
         for k, v in p.statuses.items():
             statuses[k] = statuses.get(k, 0) + v
-    after_kill = sum(1 for _, t in acked if t > killed_at + 2)
-    after_restart = sum(1 for _, t in acked if t > restarted_at + 1)
+    after_kill = acked_since(killed_at + 2)
+    after_restart = acked_since(restarted_at + 1)
     stored = {}
     for user, request_id, count in psql(env, "SELECT user_id, request_id, count(*) FROM reviews "
                                              "WHERE user_id LIKE 'cluster-u%' GROUP BY 1, 2"):
