@@ -87,6 +87,24 @@ TEST_F(KeyboardFocusTest, MenusAndTheirQuestionsOpenOnTheirPrimaryAction) {
     EXPECT_TRUE(engine.runUntil([] { return ui::isVisible("Gameplay/LevelUi"); }, 3));
 }
 
+// The rating opens on Submit, Up reaches the stars; a low rating's feedback
+// panel opens on its text, as its Send waits for some.
+TEST_F(KeyboardFocusTest, TheRatingDialogOpensOnSubmitAndItsFeedbackOnTheText) {
+    content::startGame(engine, startup);
+    ASSERT_TRUE(engine.runUntil([] { return ui::isVisible("MainMenu/Canvas"); }, 8));
+    ASSERT_TRUE(pressWhenShown(kMenu + "RateButton"));
+    EXPECT_TRUE(settlesOn("RatingPanel/SubmitRating"));
+    tap(Key::Up);
+    EXPECT_EQ(focus(), "RatingPanel/RatingSlider");
+    for (int i = 0; i < 4; ++i) tap(Key::Right);
+    tap(Key::Down);
+    EXPECT_EQ(focus(), "RatingPanel/SubmitRating");
+    tap(Key::Enter); // two stars
+    EXPECT_TRUE(settlesOn("FeedbackPanel/ReviewInput"));
+    tap(Key::Escape);
+    EXPECT_TRUE(settlesOn("Canvas/PlayButton")) << "closing the rating gives the menu its primary back";
+}
+
 TEST_F(KeyboardFocusTest, TheLevelsDialoguesOpenOnResumeNextAndRetry) {
     shell::GameManager::ResetInstance();
     content::startGame(engine, startup, shell::Scenes::GamePlay);

@@ -111,6 +111,7 @@ void BuildDemoScene(Scene&) {
     v.RewardPanel = reward.root;
     v.RewardAmount = ui::uiText(reward.panel, "RewardAmount", kCentre, vec2(0, 10), vec2(520, 60), 26, "");
     ui::Button* ok = ui::uiButton(reward.panel, "Ok", vec2(0, -90), vec2(200, 60), "Ok", {ui::palette::go});
+    ok->setPrimary(true);
     ok->onClick.add([panel = WeakRef<SceneObject>(reward.root)] {
         if (panel) panel->setActive(false);
     });

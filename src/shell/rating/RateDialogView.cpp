@@ -93,6 +93,8 @@ SceneObject* buildView(SceneObject* parent, bool portrait) {
     input->setTextComponent(typed);
     input->setPlaceholder(hint);
     dialog->reviewInputField = input;
+    // Writing is what the panel is for (Send waits for text): Enter starts typing.
+    input->setPrimary(true);
     const float third = (width - 80) / 3;
     dialog->closeFeedbackButton = ui::uiButton(feedback, "CloseFeedback", vec2(-third, -150), vec2(third - 20, 64), "Close", plain);
     dialog->skipFeedbackButton = ui::uiButton(feedback, "SkipFeedback", vec2(0, -150), vec2(third - 20, 64), "Skip", plain);

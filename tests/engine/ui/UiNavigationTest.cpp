@@ -118,6 +118,18 @@ TEST_F(UiNavigationTest, AFocusedSliderStepsWithLeftAndRight) {
     EXPECT_EQ(focus(), "Volume");
     tap(Key::Up);
     EXPECT_EQ(focus(), "D");
+
+    // Whole numbers (a star rating): a key is one step, never a fraction lost to rounding.
+    slider->setMinValue(0);
+    slider->setMaxValue(5);
+    slider->setWholeNumbers(true);
+    slider->setValue(2);
+    nav.setFocused(slider);
+    tap(Key::Right);
+    EXPECT_FLOAT_EQ(slider->value(), 3);
+    tap(Key::Left);
+    tap(Key::Left);
+    EXPECT_FLOAT_EQ(slider->value(), 1);
 }
 
 // A screen opens on its primary, a dialogue over it on the dialogue's, and
