@@ -27,6 +27,7 @@ struct HttpServer::Impl {
     std::vector<std::thread> ioThreads;
     int port = 0;
     bool stopped = false;
+    std::chrono::steady_clock::time_point lastAcceptError{};
 
     void accept();
 };
@@ -36,8 +37,13 @@ void HttpServer::Impl::accept() {
         if (self->context.stopping || !self->acceptor.is_open()) return;
         if (ec) {
             // Out of descriptors, most likely: the kernel keeps the
-            // connection queued while open ones finish.
-            engine::Log::error("HTTP server: couldn't accept a connection: " + ec.message());
+            // connection queued while open ones finish. Said once a minute
+            // at most, or a flood of connections floods the log too.
+            const auto now = std::chrono::steady_clock::now();
+            if (now - self->lastAcceptError > std::chrono::minutes(1)) {
+                self->lastAcceptError = now;
+                engine::Log::error("HTTP server: couldn't accept a connection: " + ec.message());
+            }
             self->retry.expires_after(std::chrono::milliseconds(100));
             self->retry.async_wait([self](boost::system::error_code) { self->accept(); });
             return;
