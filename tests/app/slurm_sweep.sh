@@ -124,8 +124,9 @@ done
 
 # The one-machine run, then the same run as a 4-part sweep.
 run=(--matches 12 --seed 5)
-"$SPINTOPS" simulate "${run[@]}" --json --quiet --data-dir "$S/whole" >"$S/whole.jsonl" 2>"$S/whole.log"
-"$SWEEP" "${run[@]}" --shards 4 --jobs 1 --time 5 --out "$S/sweep" --binary "$SPINTOPS" --wait
+# Time limits of our own, well inside ctest's: its kill would leave the daemons running.
+timeout 120 "$SPINTOPS" simulate "${run[@]}" --json --quiet --data-dir "$S/whole" >"$S/whole.jsonl" 2>"$S/whole.log"
+timeout 150 "$SWEEP" "${run[@]}" --shards 4 --jobs 1 --time 5 --out "$S/sweep" --binary "$SPINTOPS" --wait
 for i in 0 1 2 3; do
   [ -s "$S/sweep/part-$i.jsonl" ] || { echo "FAILED: part $i missing"; exit 1; }
 done
