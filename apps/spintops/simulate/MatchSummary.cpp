@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonText.h"
+
 namespace simulate {
 namespace {
 
@@ -166,7 +168,8 @@ std::string aggregateLine(const RunTally& tally, bool json, const RunDescription
 
 
 std::optional<MatchResult> summaryFromJson(const std::string& line) {
-    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    nlohmann::json j;
+    if (std::string why; !engine::json::parseDocument(line, j, why)) return std::nullopt;
     if (!j.is_object() || !j.contains("match") || j.value("aggregate", false)) return std::nullopt;
     try {
         MatchResult r;
@@ -204,7 +207,8 @@ std::optional<MatchResult> summaryFromJson(const std::string& line) {
 }
 
 std::optional<std::pair<RunDescription, Part>> runFromAggregate(const std::string& line) {
-    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    nlohmann::json j;
+    if (std::string why; !engine::json::parseDocument(line, j, why)) return std::nullopt;
     if (!j.is_object() || !j.value("aggregate", false) || !j.contains("run")) return std::nullopt;
     try {
         const nlohmann::json& d = j.at("run");
