@@ -6,8 +6,11 @@
 #   KILLS=220 scripts/reliability.sh build/default build/sanitize
 # It counts crashes (a signal or a sanitizer report), hangs (no exit within
 # the time-out), failures reported as success (exit 0 where a save or trace
-# was lost, or no log line for a refused file) and progress lost (a save on
-# disk behind what a run reported as saved, or a player's file gone).
+# was lost, or no log line for a refused file), progress lost (a save on
+# disk behind what a run reported as saved, a player's file gone, or a file
+# outside the data folder changed), secrets leaked (a signature sent on to
+# another origin or logged) and unbounded reads (a run past 300 MB resident).
+# Ends with a table per group of cases, as docs/reliability.md shows it.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -22,8 +25,19 @@ cleanup() {
   rm -rf "$work"
 }
 
-crashes=0 hangs=0 silent=0 lost=0 cases=0
+crashes=0 hangs=0 silent=0 lost=0 leaked=0 unbounded=0 cases=0
 note() { echo "  $*"; }
+# group NAME: the counters from here to the next group form one row of the table.
+rows=() group_name="" group_start=()
+group() {
+  if [ -n "$group_name" ]; then
+    local now=($cases $crashes $hangs $silent $lost $leaked $unbounded) row="| $group_name"
+    for k in 0 1 2 3 4 5 6; do row+=" | $((now[k] - group_start[k]))"; done
+    rows+=("$row |")
+  fi
+  group_name="$1" group_start=($cases $crashes $hangs $silent $lost $leaked $unbounded)
+}
+source scripts/reliability-escapes.sh
 # run NAME SECONDS CMD...: sets rc, out, err; counts crashes and hangs.
 run() {
   local name="$1" limit="$2"; shift 2
@@ -274,11 +288,24 @@ for build in "${builds[@]}"; do
   [ -x "$bin" ] || { echo "no $bin: build it first" >&2; exit 2; }
   echo "== $bin"
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-  command_line_run
-  hostile_run
-  disk_run
-  kill_run
-  service_run
+  tag="$(basename "$build")"
+  for entry in "command_line_run|bad command lines" "hostile_run|hostile save, legacy and preferences files" \
+               "disk_run|full disks, read-only mounts" "kill_run|kill -9 during saves" \
+               "links_run|links out of the data folder" "deep_json_run|JSON nested without end" \
+               "redirect_run|signed requests redirected" "bounded_run|FIFOs, devices, huge files" \
+               "video_run|campaign videos that do not play" "scratch_run|interrupted simulate runs" \
+               "service_run|attacks on the service's port"; do
+    fn="${entry%%|*}"
+    # ONLY="links_run redirect_run" runs just those groups.
+    [ -z "${ONLY:-}" ] || [[ " $ONLY " == *" $fn "* ]] || continue
+    group "$tag: ${entry#*|}"; "$fn"
+  done
 done
-echo "cases: $cases; crashes: $crashes; hangs: $hangs; failures reported as success: $silent; progress lost: $lost"
-[ $((crashes + hangs + silent + lost)) -eq 0 ]
+group ""
+echo
+echo "| cases | count | crashes | hangs | reported as success | progress lost | secrets leaked | unbounded reads |"
+echo "|---|---|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+echo "cases: $cases; crashes: $crashes; hangs: $hangs; failures reported as success: $silent; progress lost: $lost;" \
+  "secrets leaked: $leaked; unbounded reads: $unbounded"
+[ $((crashes + hangs + silent + lost + leaked + unbounded)) -eq 0 ]
