@@ -56,7 +56,7 @@ ui::Text* labelled(SceneObject* parent, const char* name, vec2 offset, const cha
 
 ui::Dialogue resultDialogue(SceneObject* canvas, const char* name, const char* title, ui::Color colour,
                             HarnessControls* controls) {
-    ui::Dialogue d = ui::uiDialogue(canvas, name, title, {.titleColor = colour, .panelSize = vec2(520, 340)});
+    ui::Dialogue d = menuDialogue(canvas, name, title, {.titleColor = colour, .panelSize = vec2(520, 340)});
     ui::Button* again = harnessButton(d.panel, "AgainButton", -110, "AGAIN", pal::go);
     again->bind(controls, &HarnessControls::Restart);
     again->setPrimary(true);
