@@ -38,6 +38,7 @@ group() {
   group_name="$1" group_start=($cases $crashes $hangs $silent $lost $leaked $unbounded)
 }
 source scripts/reliability-escapes.sh
+source scripts/reliability-store.sh
 # run NAME SECONDS CMD...: sets rc, out, err; counts crashes and hangs.
 run() {
   local name="$1" limit="$2"; shift 2
@@ -294,7 +295,7 @@ for build in "${builds[@]}"; do
                "links_run|links out of the data folder" "deep_json_run|JSON nested without end" \
                "redirect_run|signed requests redirected" "bounded_run|FIFOs, devices, huge files" \
                "video_run|campaign videos that do not play" "scratch_run|interrupted simulate runs" \
-               "service_run|attacks on the service's port"; do
+               "service_run|attacks on the service's port" "store_run|the service's store"; do
     fn="${entry%%|*}"
     # ONLY="links_run redirect_run" runs just those groups.
     [ -z "${ONLY:-}" ] || [[ " $ONLY " == *" $fn "* ]] || continue
