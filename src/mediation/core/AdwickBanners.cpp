@@ -189,9 +189,12 @@ bool Adwick::IsMRECBannerAvailable(int i) {
 bool Adwick::IsMRECBannerShowing() const { return _AdMob && _AdMob->IsMRECBannerAdShowing(); }
 
 void Adwick::ShowMRECBanner(int i) {
-    const bool enabled = AWSettings::IsAdvertisementsEnabled();
-    if (!enabled || !AWSettings::IsPlacementEnabled(shared::PlacementNames::MediumRectangle)) {
-        info("Cannot show MREC Banner ad. Advertisements enabled: " + boolText(enabled));
+    if (!AWSettings::IsAdvertisementsEnabled()) {
+        info("Cannot show MREC Banner ad. Advertisements enabled: False");
+        return;
+    }
+    if (!AWSettings::IsPlacementEnabled(shared::PlacementNames::MediumRectangle)) {
+        info("Cannot show MREC Banner ad: the placement MediumRectangle is switched off.");
         return;
     }
     if (pastEnd(i)) {

@@ -169,6 +169,8 @@ void AW_Demo::OnProjectResponse(bool ok, const std::string& body, const std::str
         std::snprintf(text, sizeof text, "%.2fs", double(requestDuration));
         if (RequestDuration) RequestDuration->setText(text);
         engine::Log::info("Project Data: " + demo::MaskedProjectData(body));
+        // The buttons follow the record this screen fetched, as the game follows its own.
+        if (projectData.AdPlacements) AWSettings::SetPlacementsFromRecord(*projectData.AdPlacements);
         Note(std::string("Project record fetched in ") + text);
     } else {
         const std::string why = ok ? "the answer is no project record" : error;

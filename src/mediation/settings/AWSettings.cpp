@@ -5,6 +5,7 @@
 #include "engine/json/JsonRecord.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
+#include "mediation/analytics/AsciiLower.h"
 #include "sdk/analytics/AnalyticsSettings.h"
 #include "shared/NetworkPriority.h"
 #include "shared/SharedUtils.h"
@@ -192,7 +193,14 @@ void AWSettings::SetTimerValue() {
     if (const shared::ConfigData* data = s.runningConfigData()) s.TimerValue = data->AdTimer;
 }
 
+void AWSettings::SetPlacementsFromRecord(std::vector<shared::AdPlacement> placements) {
+    Instance().recordPlacements = std::move(placements);
+}
+
 bool AWSettings::IsPlacementEnabled(shared::PlacementNames placementName) {
+    const std::string wanted = ToLowerAscii(shared::ToString(placementName));
+    for (const shared::AdPlacement& row : Instance().recordPlacements)
+        if (ToLowerAscii(row.PlacementName) == wanted) return row.IsEnabled;
     const shared::ShellSettings* shell = shared::ShellSettings::Instance();
     if (std::optional<shared::AdPlacements> row = shell ? shell->GetPlacementByName(placementName) : std::nullopt) {
         return row->Use;

@@ -135,9 +135,13 @@ public:
     static void SetBannerValues();
     static void SetTimerValue();
 
-    // A placement without a row in the shell's settings counts as enabled
-    // (logged at Info level each time).
+    // A placement row of a fetched project record wins (SetPlacementsFromRecord);
+    // otherwise the shell's row decides; a placement without either counts as
+    // enabled (logged at Info level each time).
     static bool IsPlacementEnabled(shared::PlacementNames placementName);
+    // The placements of a project record fetched by the kit itself (the demo
+    // screen), kept in memory; an empty list lets the shell's rows decide again.
+    static void SetPlacementsFromRecord(std::vector<shared::AdPlacement> placements);
     // The list itself, not a copy.
     static std::vector<shared::Networks>& GetNetworkPriority();
     // Index of the first MEDIATION entry; 0 when there is none.
@@ -250,6 +254,7 @@ private:
     const shared::ConfigData* runningConfigData();
 
     static inline std::unique_ptr<AWSettings> instance;
+    std::vector<shared::AdPlacement> recordPlacements;
 };
 
 } // namespace mediation

@@ -223,3 +223,48 @@ TEST(ProjectDataLogTest, MasksKeysAndSecretsAtAnyDepth) {
 
 } // namespace
 } // namespace mediationtest
+
+namespace mediationtest {
+namespace {
+
+// A shell whose own settings switch the medium rectangle off.
+class MrecOffShell final : public shared::ShellSettings {
+public:
+    MrecOffShell() { Register(this); }
+    ~MrecOffShell() override { Unregister(this); }
+    bool IsAdvertisementsEnabled() const override { return true; }
+    std::optional<shared::AdPlacements> GetPlacementByName(shared::PlacementNames name) const override {
+        if (name != shared::PlacementNames::MediumRectangle) return {};
+        shared::AdPlacements row;
+        row.Use = false;
+        row.PlacementName = name;
+        return row;
+    }
+};
+
+// The screen follows the placements of the record it fetched, and a refusal names the placement.
+class DemoMrecTest : public DemoTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DemoMrecTest, ShowMrecFollowsTheFetchedPlacements) {
+    MrecOffShell shell;
+    const bool enabled = GetParam();
+    std::string body = record(true);
+    const std::string row = std::string(R"({"IsEnabled": )") + (enabled ? "true" : "false") +
+                            R"(, "PlacementName": "MediumRectangle", "PlacementNetwork": 10}, )";
+    body.insert(body.find("\"AdPlacements\": [") + 17, row);
+    initialize(ScriptedTransport::Reply::json(200, body));
+    sdk::sim::Viewer::close(); // the launch app-open card
+    run(3);
+    ASSERT_TRUE(on(demo().ShowMRECBannerButton));
+    log.clear();
+    ASSERT_TRUE(engine::ui::press("Demo/Canvas/Banners/ShowMRECBannerButton"));
+    run(3);
+    EXPECT_EQ(on(demo().HideMRECBannerButton), enabled);
+    EXPECT_EQ(count("Cannot show MREC Banner ad: the placement MediumRectangle is switched off."), enabled ? 0 : 1);
+    EXPECT_EQ(lineOf("Advertisements enabled"), -1) << "the switch is on; it is not the reason";
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordSays, DemoMrecTest, testing::Values(true, false));
+
+} // namespace
+} // namespace mediationtest
