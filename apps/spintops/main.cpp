@@ -1,6 +1,7 @@
 // spintops: the game's command line. Sub-commands play the game in a window,
 // run it headless, simulate matches and look after the save file.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -30,6 +32,7 @@
 #include "simulate/StartingSave.h"
 #include "mediation/core/Adwick.h"
 #include "project-service/ServiceCommands.h"
+#include "sdk/analytics/GameAnalytics.h"
 #include "sdk/native/NativeServices.h"
 #include "shell/settings/PFMSettings.h"
 #include "shell/tools/SaveTool.h"
@@ -174,6 +177,14 @@ int runHeadless(double seconds, const content::StartOptions& start, bool autopil
         engine::Log::error(std::string("Script: the run ended after ") + ran +
                            " s of game time before the script was done, at step \"" + s->currentStep() + "\"");
         scriptUnfinished = true;
+    }
+    // Ends as a player's quit does, whether a script quit or the time ran out:
+    // the quit events (app_quit, session_end) go out before the process ends.
+    engine.quit();
+    const auto sendUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sdk::analytics::GameAnalytics::HasPendingSend() && std::chrono::steady_clock::now() < sendUntil) {
+        engine.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const mediation::AdCounts& ads = mediation::Adwick::Counts();
     std::string pending = "no mediation";

@@ -1,6 +1,7 @@
 #include "mediation/analytics/AW_GameAnalytics.h"
 
 #include "mediation/settings/AWSettings.h"
+#include "sdk/analytics/AnalyticsSettings.h"
 #include "sdk/analytics/GameAnalytics.h"
 #include "shared/SharedUtils.h"
 
@@ -38,6 +39,9 @@ void AW_GameAnalytics::Initialize() {
     engine::dontDestroyOnLoad(sdkObject);
     sdkObject->addComponent<sdk::analytics::GameAnalyticsSpecialEvents>();
     sdkObject->addComponent<sdk::analytics::GameAnalyticsComponent>();
+    // The kit reports the application's own build, also when no project
+    // record came (an offline start never runs SetMediationIDs, which sets it too).
+    sdk::analytics::AnalyticsSettings::Get().UseApplicationBuild = true;
     GameAnalytics::Initialize(AWSettings::GetGameAnalyticsPlatformIndex());
 
     if (!engine::Preferences::hasKey(kFirstOpenKey)) {

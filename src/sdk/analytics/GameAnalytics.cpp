@@ -476,4 +476,9 @@ bool GameAnalytics::IsSending() {
     return s && s->inFlight;
 }
 
+bool GameAnalytics::HasPendingSend() {
+    AnalyticsSystem* s = running();
+    return s && s->initialized && s->canSend() && (s->inFlight || s->drainNow);
+}
+
 } // namespace sdk::analytics

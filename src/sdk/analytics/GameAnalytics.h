@@ -48,6 +48,9 @@ public:
     static std::size_t QueuedCount();
     static std::uint64_t DroppedCount();
     static bool IsSending();
+    // A send is in flight or due at once (after a quit's flush, say): false
+    // once everything has gone, or a failure put the next try off.
+    static bool HasPendingSend();
 };
 
 // The SDK's main component: relays the application's pause and quit.

@@ -9,7 +9,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/TempFolder.h"
+#include "sdk/analytics/AnalyticsSettings.h"
 #include "sdk/analytics/GameAnalytics.h"
+#include "engine/platform/AppInfo.h"
 #include "shared/SharedUtils.h"
 #include "support/ProcessStateGuard.h"
 
@@ -96,6 +98,19 @@ TEST_F(AW_GameAnalyticsTest, FirstOpenOncePerDeviceThenAppStartEveryLaunch) {
 
     launch();
     EXPECT_EQ(queuedIds(), (std::vector<std::string>{"user", "first_open", "app_start", "user", "app_start"}));
+}
+
+// A launch without a project record (offline) still stamps every event with the game's build.
+TEST_F(AW_GameAnalyticsTest, AnOfflineSessionCarriesTheBuild) {
+    sdk::analytics::AnalyticsSettings::Reset();
+    launch();
+    const std::string text = engine::Files::readAllText(folder / "analytics/events.jsonl").value_or("");
+    ASSERT_FALSE(text.empty());
+    std::size_t start = 0, events = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++events)
+        EXPECT_EQ(nlohmann::json::parse(text.substr(start, end - start)).value("build", ""),
+                  std::string(engine::AppInfo::version()));
+    EXPECT_GE(events, 3u);
 }
 
 TEST_F(AW_GameAnalyticsTest, ProgressionEvents) {
