@@ -31,7 +31,7 @@ long PgResult::affected() const { return m_result ? std::strtol(PQcmdTuples(m_re
 
 std::string PgResult::command() const { return m_result ? PQcmdStatus(m_result) : ""; }
 
-std::unique_ptr<PgConnection> PgConnection::connect(const std::string& uri, int timeoutSeconds) {
+std::unique_ptr<PgConnection> PgConnection::connect(const std::string& uri, int timeoutSeconds, bool logFailure) {
     // Ours first: the address's own settings, expanded from dbname, come later and win.
     const std::string timeout = std::to_string(timeoutSeconds);
     const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
@@ -40,7 +40,7 @@ std::unique_ptr<PgConnection> PgConnection::connect(const std::string& uri, int 
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         std::string why = conn ? PQerrorMessage(conn) : "out of memory";
         while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-        engine::Log::error("Project service: couldn't connect to PostgreSQL: " + why);
+        if (logFailure) engine::Log::error("Project service: couldn't connect to PostgreSQL: " + why);
         PQfinish(conn);
         return nullptr;
     }

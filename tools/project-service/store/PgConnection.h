@@ -40,8 +40,10 @@ using PgParam = std::optional<std::string_view>; // nullopt: NULL
 
 class PgConnection {
 public:
-    // Connects to a libpq URI; null with an Error logged when it cannot.
-    static std::unique_ptr<PgConnection> connect(const std::string& uri, int timeoutSeconds = 5);
+    // Connects to a libpq URI; null with an Error logged (when `logFailure`)
+    // when it cannot.
+    static std::unique_ptr<PgConnection> connect(const std::string& uri, int timeoutSeconds = 5,
+                                                 bool logFailure = true);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;

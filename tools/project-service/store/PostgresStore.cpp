@@ -70,6 +70,7 @@ struct PostgresStore::Impl final : GroupCommit::Transaction {
     std::unique_ptr<PgConnection> writer; // the writer thread's
     std::mutex pingMutex;
     std::unique_ptr<PgConnection> pinger;
+    bool pingFailing = false; // a failing health check is logged once, not at every probe
     std::unique_ptr<GroupCommit> commits; // last: stopped before the rest goes
 
     bool begin() override {
@@ -203,10 +204,14 @@ bool PostgresStore::forEachEvent(const std::string& category, const std::functio
 bool PostgresStore::ping() {
     std::lock_guard lock(m_impl->pingMutex);
     if (m_impl->pinger && !m_impl->pinger->healthy()) m_impl->pinger.reset();
-    if (!m_impl->pinger) m_impl->pinger = PgConnection::connect(m_impl->uri, 2);
-    if (!m_impl->pinger) return false;
-    if (m_impl->pinger->exec("SELECT 1 FROM schema_version LIMIT 1").ok()) return true;
+    if (!m_impl->pinger) m_impl->pinger = PgConnection::connect(m_impl->uri, 2, !m_impl->pingFailing);
+    if (m_impl->pinger && m_impl->pinger->exec("SELECT 1 FROM schema_version LIMIT 1").ok()) {
+        if (m_impl->pingFailing) engine::Log::info("Project service: PostgreSQL answers again at " + m_impl->where);
+        m_impl->pingFailing = false;
+        return true;
+    }
     m_impl->pinger.reset();
+    m_impl->pingFailing = true;
     return false;
 }
 
