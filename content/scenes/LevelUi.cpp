@@ -195,7 +195,7 @@ SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {
     level.GameLooseDialogue = loss.root;
 
     SceneObject* reward = uiElement(canvas, "RewardPanel", kCentre, vec2(0, 60), vec2(360, 72));
-    reward->addComponent<ui::Image>(pal::strip);
+    reward->addComponent<ui::Image>(pal::strip)->setSprite("rounded");
     ui::Text* amount = uiText(reward, "RewardText", kCentre, vec2(-60, 0), vec2(200, 64), 46, "0");
     amount->setColor(pal::gold);
     uiText(reward, "Label", kCentre, vec2(90, 0), vec2(160, 64), 30, "COINS");
