@@ -269,3 +269,31 @@ TEST_F(PostgresStoreTest, AWriteTheServerRefusesFailsAloneAndTheRestAreStored) {
     ASSERT_TRUE(store->forEachReview([&](const project_service::Review&) { ++rows; }));
     EXPECT_EQ(rows, 23);
 }
+
+// `--database FILE`: reviews and events in one SQLite file, both migrated.
+TEST(SqliteOneFileTest, ReviewsAndEventsShareTheFile) {
+    ScratchFolder scratch;
+    const std::string file = (scratch.path() / "service.db").string();
+    {
+        project_service::ServiceOptions options;
+        options.dataDir = scratch.path() / "unused";
+        options.database = file;
+        auto service = project_service::ProjectService::start(options);
+        ASSERT_TRUE(service);
+        auto store = project_service::openStore(file, {});
+        ASSERT_TRUE(store);
+        project_service::Review r;
+        r.userId = "u1";
+        r.requestId = "one";
+        EXPECT_EQ(store->addReview(r), WriteResult::Stored);
+        EXPECT_EQ(store->addReview(r), WriteResult::Repeat);
+        EXPECT_EQ(store->addEvents({"g", "", {{"user", R"({"category":"user"})"}}}), WriteResult::Stored);
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "unused"));
+    std::ostringstream reviews, events;
+    EXPECT_EQ(project_service::printReviews({file, {}}, reviews), 0);
+    EXPECT_EQ(project_service::printEvents({file, {}}, events), 0);
+    const std::string lines = reviews.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    EXPECT_NE(events.str().find(R"("game":"g")"), std::string::npos) << events.str();
+}
