@@ -297,3 +297,35 @@ TEST(SqliteOneFileTest, ReviewsAndEventsShareTheFile) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
     EXPECT_NE(events.str().find(R"("game":"g")"), std::string::npos) << events.str();
 }
+
+// Texts that would change SQL or an array literal if pasted in reach the
+// rows as they were: every value travels as a parameter.
+TEST_P(StoresTest, HostileTextsAreStoredAsTheyAre) {
+    service.reset();
+    auto store = project_service::openStore(database, scratch.path() / "store");
+    ASSERT_TRUE(store);
+    const std::string hostile = "x'); DROP TABLE reviews; -- \"q\\\",}{NULL";
+    project_service::Review r;
+    r.userId = "u1";
+    r.platform = hostile;
+    r.version = hostile;
+    r.text = hostile;
+    r.requestId = hostile;
+    EXPECT_EQ(store->addReview(r), WriteResult::Stored);
+    const std::string json = nlohmann::json{{"category", hostile}, {"note", hostile}}.dump();
+    EXPECT_EQ(store->addEvents({hostile, hostile, {{hostile, json}, {"design", "{}"}}}), WriteResult::Stored);
+
+    int reviews = 0;
+    ASSERT_TRUE(store->forEachReview([&](const project_service::Review& got) {
+        ++reviews;
+        EXPECT_EQ(got.text, hostile);
+        EXPECT_EQ(got.version, hostile);
+        EXPECT_EQ(got.requestId, hostile);
+    }));
+    EXPECT_EQ(reviews, 1);
+    std::vector<project_service::StoredEvent> events;
+    ASSERT_TRUE(store->forEachEvent(hostile, [&](const project_service::StoredEvent& e) { events.push_back(e); }));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].game, hostile);
+    EXPECT_EQ(nlohmann::json::parse(events[0].json), nlohmann::json::parse(json));
+}
