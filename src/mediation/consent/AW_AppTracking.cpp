@@ -41,7 +41,8 @@ void AW_AppTracking::AuthorizationTrackingReceived(int status) {
     }
     shared::SharedUtils::Log(text, shared::SharedUtils::MessageSource::AW, shared::SharedUtils::MessageTypes::Info);
     WriteConsentPreference(kAppTrackingKey, status);
-    if (status != 1) OnAuthorizationRequestCompleted.invoke(status);
+    // Every answer is relayed, 1 included: the facade waits for it to start the networks.
+    OnAuthorizationRequestCompleted.invoke(status);
 }
 
 } // namespace mediation

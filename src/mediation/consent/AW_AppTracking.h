@@ -11,7 +11,7 @@ namespace mediation {
 
 class AW_AppTracking final : public engine::Component {
 public:
-    // 0 not determined, 2 denied, 3 restricted (1, already initialised, raises nothing).
+    // 0 not determined, 1 already initialised, 2 denied, 3 restricted.
     static inline engine::Event<int> OnAuthorizationRequestCompleted;
 
     void Initialize();

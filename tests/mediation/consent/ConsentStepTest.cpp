@@ -332,7 +332,8 @@ TEST_F(ConsentStepTest, TrackingStatusTable) {
         bool raises;
     };
     for (const Case& c : {Case{0, "Adwick: AppTracking not determined", 0, true},
-                          Case{1, "Adwick: AppTracking already initialized", 1, false},
+                          // Raised too: mediation waits for this event on an Apple build.
+                          Case{1, "Adwick: AppTracking already initialized", 1, true},
                           Case{2, "Adwick: AppTracking denied", 2, true},
                           Case{3, "Adwick: AppTracking restricted", 3, true}, Case{7, nullptr, 3, false}}) {
         SCOPED_TRACE(c.status);
