@@ -60,12 +60,30 @@ void AW_AdMob::Initialize() {
     MobileAds::initialize(onMainThread<const InitStatus&>(this, [this](const InitStatus& s) { OnInitComplete(s); }));
 }
 
-void AW_AdMob::ApplyConsent(const NetworkConsent& consent) {
+AW_AdMob::Dropped AW_AdMob::ApplyConsent(const NetworkConsent& consent) {
     consentRequest.Extras.clear();
     if (!consent.personalised) consentRequest.Extras["npa"] = "1";
     if (consent.storeNothing) consentRequest.Extras["ltd"] = "1";
     info(std::string("AdMob: consent sent: npa=") + (consent.personalised ? "0" : "1") +
          ", ltd=" + (consent.storeNothing ? "1" : "0") + " (" + consent.Basis() + ")");
+    Dropped dropped;
+    if (consent.personalised) return dropped;
+    auto stale = [](const auto& ad, bool onScreen) { return ad && !onScreen && ad->personalised(); };
+    if (stale(appOpenAd, appOpenOnScreen)) {
+        Retire(std::exchange(appOpenAd, nullptr), false);
+        dropped.appOpen = true;
+    }
+    if (stale(interstitialAd, isInterstitialAdShowing)) {
+        Retire(std::exchange(interstitialAd, nullptr), false);
+        dropped.interstitial = true;
+    }
+    if (stale(rewardedAd, rewardedOnScreen)) {
+        Retire(std::exchange(rewardedAd, nullptr), false);
+        dropped.rewarded = true;
+    }
+    if (dropped.appOpen || dropped.interstitial || dropped.rewarded)
+        info("AdMob: loaded ads served personalised were let go; the new answer does not allow them.");
+    return dropped;
 }
 
 void AW_AdMob::SetTestIds() {

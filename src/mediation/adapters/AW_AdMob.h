@@ -96,14 +96,21 @@ public:
 
     // The player's consent for AdMob, used by every later request: "npa" for
     // non-personalised ads, "ltd" for limited ads (nothing stored). Logged
-    // with the values sent.
-    void ApplyConsent(const NetworkConsent& consent);
+    // with the values sent. A loaded full-screen ad served personalised that
+    // the new answer no longer allows is let go (unless on screen); the
+    // formats let go are returned, for the facade to request again.
+    struct Dropped {
+        bool appOpen = false, interstitial = false, rewarded = false;
+    };
+    Dropped ApplyConsent(const NetworkConsent& consent);
     const sdk::admob::AdRequest& ConsentRequest() const { return consentRequest; }
 
     void onDestroy() override;
 
 private:
     sdk::admob::AdRequest consentRequest;
+    // False (logged) for a loaded ad served personalised that the consent sent since no longer allows.
+    bool ServedAsAllowed(const sdk::admob::FullScreenAd& ad) const;
     void SetTestIds();
     void OnInitComplete(const sdk::admob::InitStatus& status);
     // Every request carries the consent last sent (ApplyConsent).

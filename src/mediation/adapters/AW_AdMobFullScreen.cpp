@@ -36,6 +36,12 @@ using Loaded = std::optional<AdError>;
 
 } // namespace
 
+bool AW_AdMob::ServedAsAllowed(const FullScreenAd& ad) const {
+    if (!ad.personalised() || !consentRequest.Extras.count("npa")) return true;
+    info("AdMob: an ad asked for before the consent changed came personalised; it is asked for again.");
+    return false;
+}
+
 // App-open -----------------------------------------------------------------
 
 void AW_AdMob::RequestAppOpen() {
@@ -63,6 +69,10 @@ void AW_AdMob::RequestAppOpen() {
                         info("AdMob: App open ad loaded.");
                         appOpenAd = ad;
                         isAppOpenRequestInQueue = false;
+                        if (!ServedAsAllowed(*ad)) {
+                            RequestAppOpen(); // lets the held one go
+                            return;
+                        }
                         appOpenExpireTime = Now() + APPOPEN_TIMEOUT;
                         OnAppOpenLoadSuccessEvent.invoke();
                         SetupAppOpenDelegates(ad);
@@ -150,6 +160,11 @@ void AW_AdMob::RequestInterstitial() {
                                  info(std::string(prefix) + "Interstitial ad loaded with response : " +
                                       ad->responseInfo());
                                  isInterstitialRequestInQueue = false;
+                                 if (!ServedAsAllowed(*ad)) {
+                                     Retire(ad, false);
+                                     RequestInterstitial();
+                                     return;
+                                 }
                                  interstitialAd = ad;
                                  OnInterstitialLoadSuccessEvent.invoke();
                                  SetupInterstitialDelegates(ad);
@@ -233,6 +248,11 @@ void AW_AdMob::RequestRewarded() {
                              }
                              info(std::string(prefix) + "Rewarded ad loaded with response : " + ad->responseInfo());
                              isrewardedRequestInQueue = false;
+                             if (!ServedAsAllowed(*ad)) {
+                                 Retire(ad, false);
+                                 RequestRewarded();
+                                 return;
+                             }
                              rewardedAd = ad;
                              OnRewardedLoadSuccessEvent.invoke();
                              SetupRewardedAdDelegates(ad);

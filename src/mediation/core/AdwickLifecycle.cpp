@@ -354,7 +354,14 @@ void Adwick::SendConsentToNetworks() {
     SetGDPRConsentState();
     info("Consent changed: sending it to every started network.");
     const bool child = AWSettings::IsChildDirected();
-    if (_AdMob) _AdMob->ApplyConsent(NetworkConsent::Read(AWSettings::GetVendorId(shared::Networks::ADMOB), child));
+    if (_AdMob) {
+        const AW_AdMob::Dropped dropped =
+            _AdMob->ApplyConsent(NetworkConsent::Read(AWSettings::GetVendorId(shared::Networks::ADMOB), child));
+        // What was let go comes again, served as the answer now allows.
+        if (dropped.interstitial) RequestInterstitial();
+        if (dropped.rewarded) RequestRewarded(0);
+        if (dropped.appOpen) RequestAppOpen(appOpenPriorityIndex);
+    }
     if (_IronSource)
         _IronSource->ApplyConsent(NetworkConsent::Read(AWSettings::GetVendorId(shared::Networks::MEDIATION), child));
 }

@@ -78,7 +78,9 @@ TEST_F(ConsentChangeTest, EveryChangeReachesEveryStartedNetworkAtOnce) {
     us.InUsPrivacyArea = true;
     us.Interactive = true;
     sdk::consent::ChoiceCmp::SetProfile(us);
-    startFacade();
+    startAndSettle();
+    ASSERT_TRUE(facade->AdMob()->IsInterstitialAvailable());
+    const int interstitialLoads = sim().recorder().count("admob", "interstitial.load");
     ASSERT_TRUE(facade->AdMob());
     ASSERT_TRUE(facade->IronSource());
     auto& iron = sdk::ironsource::IronSourceSim::get();
@@ -98,11 +100,14 @@ TEST_F(ConsentChangeTest, EveryChangeReachesEveryStartedNetworkAtOnce) {
               1);
     EXPECT_EQ(count("AdMob: consent sent: npa=1, ltd=0 (gdpr=0, purposes 1/3/4=0, vendor 755=0, US opt-out=1)"), 1);
 
-    // Every later AdMob load asks for non-personalised ads.
-    facade->AdMob()->RequestInterstitial();
-    run(0.1);
+    // The interstitial loaded personalised before the opt-out is let go and
+    // asked for again, non-personalised, as every later AdMob load is.
+    EXPECT_EQ(count("AdMob: loaded ads served personalised were let go; the new answer does not allow them."), 1);
+    EXPECT_EQ(sim().recorder().count("admob", "interstitial.load"), interstitialLoads + 1);
     EXPECT_NE(sim().recorder().last("admob", "interstitial.load").args.find("non-personalised, npa=1"),
               std::string::npos);
+    run(3);
+    EXPECT_TRUE(facade->AdMob()->IsInterstitialAvailable());
 }
 
 } // namespace
