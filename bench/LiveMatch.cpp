@@ -8,7 +8,7 @@
 #include "StressArena.h"
 #include "backend/null/NullBackend.h"
 #include "content/components/Autopilot.h"
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
@@ -84,7 +84,7 @@ LiveMatch::LiveMatch(int tops, std::uint64_t seed) {
     HttpClient::get().useTransport(std::make_unique<ScriptedTransport>());
     // Straight into a level, as a reload does (the game scene otherwise opens on its menus).
     shell::GameManager::Instance()->ReloadGame = true;
-    content::startGame(*m_engine, m_startup, real ? shell::sceneName(shell::Scenes::GamePlay) : kStressScene);
+    content::Launch::on(real ? shell::sceneName(shell::Scenes::GamePlay) : kStressScene).start(*m_engine, m_startup);
     m_engine->step();
     createObject("Autopilot")->addComponent<content::Autopilot>();
 

@@ -1,53 +1,65 @@
-#include "ServiceCommand.h"
+// `spintops service`: the project service on its own, or what its stores hold.
 
-#include "engine/platform/Log.h"
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "CommandLine.h"
 #include "project-service/ServiceCommands.h"
-#include "sdk/analytics/AnalyticsSettings.h"
-#include "shared/ServiceSettings.h"
 
 namespace spintops {
-namespace {
 
-void pointAt(const std::string& base) {
-    shared::ServiceSettings settings = shared::ServiceSettings::Current();
-    settings.CoreUrl = base;
-    settings.AnalyticsUrl = base;
-    shared::ServiceSettings::Override(std::move(settings));
-    // The analytics SDK stand-in sends to the same service's collector.
-    sdk::analytics::AnalyticsSettings::Get().CollectorUrl = base;
-}
-
-} // namespace
-
-bool connectProjectService(const ServiceChoice& choice, std::unique_ptr<project_service::ProjectService>& held) {
-    if (!choice.url.empty()) {
-        std::string base = choice.url;
-        while (!base.empty() && base.back() == '/') base.pop_back();
-        if (base.rfind("http://", 0) != 0 && base.rfind("https://", 0) != 0) {
-            engine::Log::error("Project service address '" + choice.url + "' is not an http:// or https:// address");
-            return false;
-        }
-        pointAt(base);
-        engine::Log::info("Project service: " + base + " (from --service)");
-        return true;
+Command addServiceCommand(CLI::App& parent) {
+    struct Options {
+        project_service::ServiceOptions service;
+        std::string dir, fault = "none", category;
+    };
+    auto o = std::make_shared<Options>();
+    o->service.port = 8420;
+    CLI::App* cmd = parent.add_subcommand("service", "Run the local project service, or print what it stored");
+    cmd->require_subcommand(0, 1);
+    cmd->add_option("--port", o->service.port, "Port on 127.0.0.1 (0: any free port)")->check(wholeNumberIn(0, 65535));
+    cmd->add_option("--data-dir", o->dir, "Folder for the service's stores")->check(dataFolder());
+    cmd->add_option("--record", o->service.dataFile, "Data file with the signature, projects and campaigns")
+        ->check(CLI::ExistingFile);
+    cmd->add_option("--fault", o->fault, "Fault profile: none, down, error[:STATUS], slow[:MS], cut, garbage, "
+                                         "oversized[:BYTES]")
+        ->check([](const std::string& text) {
+            return project_service::FaultProfile::parse(text) ? std::string() : "unknown fault profile '" + text + "'";
+        });
+    cmd->add_option("--threads", o->service.threads, "Threads that run request handlers (open connections hold none)")
+        ->check(wholeNumberIn(1, 1024));
+    const char* databaseHelp =
+        "Store: a postgresql:// URI (password from PGPASSWORD or ~/.pgpass) or one SQLite file; default: the SQLite "
+        "files in the data folder";
+    const auto nonEmpty = [](const std::string& text) { return text.empty() ? "an empty --database" : ""; };
+    cmd->add_option("--database", o->service.database, databaseHelp)->check(nonEmpty);
+    cmd->add_option("--writes-per-commit", o->service.maxWritesPerCommit,
+                    "Most writes committed together (group commit; 1: each alone)")
+        ->check(wholeNumberIn(1, 100000));
+    CLI::App* reviews = cmd->add_subcommand("reviews", "Print the stored reviews, one JSON object a line");
+    CLI::App* events = cmd->add_subcommand("events", "Print the collected analytics events, one JSON object a line");
+    for (CLI::App* c : {reviews, events}) {
+        c->add_option("--data-dir", o->dir, "Folder of the service's stores")->check(dataFolder());
+        c->add_option("--database", o->service.database, databaseHelp)->check(nonEmpty);
     }
-    project_service::ServiceOptions options;
-    options.dataDir = project_service::defaultDataDir();
-    if (choice.offline) options.fault.kind = project_service::FaultKind::Down;
-    held = project_service::ProjectService::start(options);
-    if (!held && !choice.offline) {
-        // Its store is damaged beyond keeping aside, or its folder unwritable:
-        // the game plays on without it, as offline.
-        engine::Log::warning("Project service: the embedded service couldn't start; playing without it");
-        options.fault.kind = project_service::FaultKind::Down;
-        held = project_service::ProjectService::start(options);
-    }
-    if (!held) return false;
-    pointAt(held->baseUrl());
-    const bool down = held->fault().kind == project_service::FaultKind::Down;
-    engine::Log::info(down ? "Project service: offline, nothing answers at " + held->baseUrl()
-                                     : "Project service: embedded at " + held->baseUrl());
-    return true;
+    events->add_option("--category", o->category, "Only events of this category (design, progression, ...)");
+
+    return {cmd, [o, reviews, events] {
+                const std::filesystem::path dir =
+                    o->dir.empty() ? project_service::defaultDataDir() : std::filesystem::path(o->dir);
+                // A game's data folder keeps the embedded service's stores in project-service/: either folder will do.
+                std::filesystem::path stores = dir;
+                if (std::error_code ec; !o->dir.empty() && std::filesystem::is_directory(dir / "project-service", ec))
+                    stores = dir / "project-service";
+                const project_service::StoreChoice choice{o->service.database, stores};
+                if (reviews->parsed()) return project_service::printReviews(choice, std::cout);
+                if (events->parsed()) return project_service::printEvents(choice, std::cout, o->category);
+                o->service.dataDir = dir;
+                o->service.fault = *project_service::FaultProfile::parse(o->fault);
+                o->service.logRequests = true;
+                return project_service::runUntilInterrupted(o->service);
+            }};
 }
 
 } // namespace spintops

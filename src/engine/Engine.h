@@ -83,7 +83,12 @@ public:
     template <class T>
     T& service() {
         if (T* found = findService<T>()) return *found;
-        auto owned = std::make_unique<T>();
+        return addService(std::make_unique<T>());
+    }
+    // Adds a service made by its caller (one with settings of its own); the
+    // engine owns it from here. At most one service of a type.
+    template <class T>
+    T& addService(std::unique_ptr<T> owned) {
         T& ref = *owned;
         m_services.emplace_back(std::type_index(typeid(T)), std::move(owned));
         addSystem(&ref);

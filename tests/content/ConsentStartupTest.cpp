@@ -4,7 +4,7 @@
 
 #include "match/MatchFixture.h"
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "mediation/consent/AW_PrivacyConsent.h"
 #include "sdk/consent/ChoiceCmp.h"
 
@@ -17,9 +17,9 @@ namespace {
 class ConsentStartupTest : public matchtest::MatchFixture {
 protected:
     void start(sdk::consent::ConsentProfile profile) {
-        content::StartOptions options;
-        options.consent = std::move(profile);
-        content::startGame(engine, startup, shell::Scenes::GamePlay, options);
+        content::Launch launch = content::Launch::on(shell::Scenes::GamePlay);
+        launch.consent = std::move(profile);
+        launch.start(engine, startup);
         engine.step();
     }
     bool onFirstScreen() { return engine.scenes().activeScene().name() == "GamePlay"; }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "engine/Engine.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Random.h"
@@ -67,12 +67,12 @@ protected:
         shared::ServiceSettings::Override(services);
         sdk::sim::AdProfile ads = *sdk::sim::loadAdProfile("fill");
         ads.viewer.rewarded = watch;
-        sdk::sim::SimSystem::setDefaultProfile(ads);
-        sdk::sim::SimSystem::setDefaultViewerActive(true);
-        content::StartOptions options;
-        options.consent = sdk::consent::ConsentProfile{};
-        options.mediation = true;
-        content::startGame(engine, startup, first, options);
+        content::Launch launch = content::Launch::on(first);
+        launch.standIns.profile = ads;
+        launch.standIns.viewerActive = true;
+        launch.consent = sdk::consent::ConsentProfile{};
+        launch.mediation = true;
+        launch.start(engine, startup);
         engine.step();
     }
     // Consent, the networks, the launch app-open shown and closed by the viewer, a video ready.

@@ -4,7 +4,7 @@
 
 #include "match/MatchFixture.h"
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "engine/ui/MenuScript.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
@@ -24,7 +24,7 @@ class GameFlowTest : public matchtest::MatchFixture {
 protected:
     GameFlowTest() { AppInfo::setQuitHandler([this] { engine.quit(); }); }
     ~GameFlowTest() override { AppInfo::setQuitHandler(nullptr); }
-    void startAtSplash() { content::startGame(engine, startup); }
+    void startAtSplash() { content::Launch{}.start(engine, startup); }
     // Runs until the element can be pressed (shown, and no fade covers it), then presses it.
     bool pressWhenShown(const std::string& path, double maxSeconds = 20) {
         return engine.runUntil([&] { return ui::isVisible(path) && ui::press(path); }, maxSeconds);

@@ -1,6 +1,6 @@
 #include "match/MatchFixture.h"
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -17,7 +17,7 @@ protected:
     void load(std::uint64_t seed) {
         Random::seed(seed);
         startup = std::make_unique<shell::StartupSequence>();
-        content::startGame(engine, *startup, shell::Scenes::GamePlay);
+        content::Launch::on(shell::Scenes::GamePlay).start(engine, *startup);
         engine.step();
     }
     std::unique_ptr<shell::StartupSequence> startup;

@@ -3,7 +3,7 @@
 
 #include "match/MatchFixture.h"
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/HarnessScene.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
@@ -27,7 +27,7 @@ protected:
     HarnessSceneTest() {
         shell::SaveData::Instance = std::make_shared<shell::SaveData>();
         shell::SaveData::Instance->Level = 4;
-        content::startGame(engine, startup, content::kHarnessScene);
+        content::Launch::on(content::kHarnessScene).start(engine, startup);
         EXPECT_TRUE(engine.runUntil([] { return ui::isVisible("Harness/Canvas"); }, 5));
     }
     bool pressWhenShown(const std::string& path, double maxSeconds = 10) {

@@ -4,7 +4,7 @@
 
 #include "match/MatchFixture.h"
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Image.h"
@@ -49,7 +49,7 @@ protected:
 TEST_F(KeyboardFocusTest, MenusAndTheirQuestionsOpenOnTheirPrimaryAction) {
     shell::SaveData::Instance = std::make_shared<shell::SaveData>();
     shell::SaveData::Instance->Coins = 500;
-    content::startGame(engine, startup);
+    content::Launch{}.start(engine, startup);
     ASSERT_TRUE(engine.runUntil([] { return ui::isVisible("MainMenu/Canvas"); }, 8));
     EXPECT_TRUE(settlesOn("Canvas/PlayButton"));
 
@@ -107,7 +107,7 @@ TEST_F(KeyboardFocusTest, TheRatingDialogOpensOnSubmitAndItsFeedbackOnTheText) {
 
 TEST_F(KeyboardFocusTest, TheLevelsDialoguesOpenOnResumeNextAndRetry) {
     shell::GameManager::ResetInstance();
-    content::startGame(engine, startup, shell::Scenes::GamePlay);
+    content::Launch::on(shell::Scenes::GamePlay).start(engine, startup);
     engine.runFor(6);
     content::pauseRunningLevel();
     EXPECT_TRUE(settlesOn("Panel/ResumeButton"));

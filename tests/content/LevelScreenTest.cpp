@@ -11,7 +11,7 @@
 
 #include "support/DataScope.h"
 #include "content/audio/Clips.h"
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -51,7 +51,7 @@ protected:
         shell::GameManager::ResetInstance();
         shell::SaveData::Instance.reset();
         engine::Random::seed(11);
-        content::startGame(engine, startup, shell::Scenes::GamePlay);
+        content::Launch::on(shell::Scenes::GamePlay).start(engine, startup);
         engine.step();
     }
     ~LevelScreenTest() override {

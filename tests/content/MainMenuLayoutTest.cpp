@@ -3,7 +3,7 @@
 
 #include "match/MatchFixture.h"
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiPaths.h"
 #include "shell/settings/PFMSettings.h"
@@ -33,7 +33,7 @@ TEST_P(MainMenuLayoutTest, HiddenButtonsLeaveNoHoles) {
     const Build& build = GetParam();
     shell::PFMSettings::Instance().Platform = build.store;
     shell::PFMSettings::Instance().ProjectStage = build.stage;
-    content::startGame(engine, startup);
+    content::Launch{}.start(engine, startup);
     ASSERT_TRUE(engine.runUntil([] { return ui::isVisible("MainMenu/Canvas"); }, 8));
     engine.runFrames(2);
     for (const auto& [name, place] : build.places) {

@@ -5,7 +5,7 @@
 
 #include "match/MatchFixture.h"
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/components/BackKey.h"
 #include "content/components/RateOffer.h"
 #include "engine/ui/Contrast.h"
@@ -42,7 +42,7 @@ class RatingOfferTest : public matchtest::MatchFixture {
 protected:
     RatingOfferTest() {
         shell::GameManager::ResetInstance();
-        content::startGame(engine, startup, shell::Scenes::GamePlay);
+        content::Launch::on(shell::Scenes::GamePlay).start(engine, startup);
         engine.runFor(6);
     }
     static shell::PFM_GamePlay* level() { return shell::GameManager::Instance()->GC.get(); }

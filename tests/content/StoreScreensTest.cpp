@@ -3,7 +3,7 @@
 
 #include "match/MatchFixture.h"
 
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/components/BackKey.h"
 #include "content/scenes/StoreView.h"
 #include "engine/time/Time.h"
@@ -30,7 +30,7 @@ protected:
 TEST_F(StoreScreensTest, TheMainMenuOpensTheStoreAndShowsTheNewBalanceAfterAPurchase) {
     shell::SaveData::Instance = std::make_shared<shell::SaveData>();
     shell::SaveData::Instance->Coins = 150;
-    content::startGame(engine, startup);
+    content::Launch{}.start(engine, startup);
     ASSERT_TRUE(pressWhenShown("MainMenu/Canvas/StoreButton", 10));
     engine.step();
     EXPECT_TRUE(ui::isVisible("Store/StorePanel"));
@@ -50,7 +50,7 @@ TEST_F(StoreScreensTest, TheMainMenuOpensTheStoreAndShowsTheNewBalanceAfterAPurc
 
 TEST_F(StoreScreensTest, OverAPausedLevelTheStoreLeavesItPaused) {
     content::buildStore();
-    content::startGame(engine, startup, shell::Scenes::GamePlay);
+    content::Launch::on(shell::Scenes::GamePlay).start(engine, startup);
     engine.runFor(6);
     ASSERT_TRUE(pressWhenShown("Gameplay/LevelUi/PauseButton"));
     const float paused = shell::PFMSettings::kFrozenTimeScale;

@@ -11,7 +11,7 @@
 
 #include "content/Tuning.h"
 #include "content/arenas/Arenas.h"
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/time/Time.h"
@@ -62,7 +62,7 @@ protected:
     void loadGamePlay(std::uint64_t seed) {
         Random::seed(seed);
         m_startup = std::make_unique<shell::StartupSequence>();
-        content::startGame(engine, *m_startup, shell::Scenes::GamePlay);
+        content::Launch::on(shell::Scenes::GamePlay).start(engine, *m_startup);
         engine.step();
         engine.runFor(6); // the lobby is full and the tops drive
     }

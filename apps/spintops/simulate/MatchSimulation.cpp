@@ -15,7 +15,7 @@
 #include "backend/null/NullBackend.h"
 #include "content/arenas/Arenas.h"
 #include "content/components/Autopilot.h"
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/GamePlayScene.h"
 #include "simulate/MatchTrace.h"
 #include "simulate/Progress.h"
@@ -126,7 +126,8 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
     shell::StartupSequence startup;
     // With ads each level is a launch of the game: consent (answered by the
     // platform), then the mediation kit on the stand-ins' profile.
-    content::StartOptions launch;
+    content::Launch launch = content::Launch::on(shell::Scenes::GamePlay);
+    launch.standIns = options.standIns;
     // Without ads a level needs no project record; with them its ad data and
     // the launch app-open follow the fetch, from the service the command chose.
     launch.projectRecord = options.ads;
@@ -136,7 +137,7 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
         // The kit's process-wide state (a pause of background ads, its counts) as a fresh launch has it.
         ProcessState::reset("mediation");
     }
-    content::startGame(engine, startup, shell::Scenes::GamePlay, launch);
+    launch.start(engine, startup);
     engine.step();
     // With ads the launch (consent, the record, the mediation kit) comes
     // first: the level and the scene the pilot must live in exist only once

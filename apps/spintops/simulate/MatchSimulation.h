@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "sdk/sim/SimSystem.h"
 #include "simulate/MatchSummary.h"
 
 namespace simulate {
@@ -33,6 +34,7 @@ struct SimulationOptions {
     Part part;             // which part of the run this process plays
     bool progress = false; // report progress on stderr
     std::string adProfile; // the stand-ins' profile as given, to name the run
+    sdk::sim::StandInSettings standIns; // the stand-ins' profile and seed
     // Each level launches the mediation kit on the stand-ins (consent answered
     // by the platform), so its summary counts the ads it showed; off, the
     // levels play without ads and every count is 0.

@@ -1,7 +1,7 @@
 #pragma once
-// What `spintops play` asks of the desktop runner. The caller handles the
-// seed and the data folder before calling; the game itself is booted by the
-// callback, which also receives these options (for the autopilot flag).
+// What a game asks of the desktop runner: the window and its frames. The
+// caller handles the process's settings before calling; the game itself is
+// booted by the callback.
 
 #include <functional>
 #include <optional>
@@ -20,8 +20,6 @@ struct DesktopOptions {
     std::string screenshotPath;
     // Every frame's times as CSV (platform/FrameLog.h), written at exit.
     std::string frameStatsPath;
-    // For the boot callback: the game's autopilot steers the player.
-    bool autopilot = false;
     // Opens fullscreen whatever the preferences remember.
     bool fullscreen = false;
     // Seconds per frame on a virtual clock, for reproducible frames. Unset:
@@ -32,7 +30,7 @@ struct DesktopOptions {
     int height = 0;
     // Frame limiter of the real clock, when the game sets no rate of its own.
     int targetFrameRate = 60;
-    std::string title = "Spin Tops Arena";
+    std::string title;    // empty: the product name
     std::string fontPath; // empty: DejaVu Sans from fonts-dejavu-core
 
     // Registers and loads the game's scenes; false aborts with exit code 1.

@@ -71,7 +71,7 @@ int runDesktop(const DesktopOptions& options) {
     AppHandlers handlers(engine);
 
     WindowConfig config;
-    config.title = options.title;
+    config.title = options.title.empty() ? std::string(engine::AppInfo::productName()) : options.title;
     // Captures are reproducible: they ignore (and never change) the remembered window.
     config.settings = screenshot ? WindowSettings{} : loadWindowSettings();
     if (options.width > 0 && options.height > 0) {

@@ -11,26 +11,6 @@
 namespace sdk::sim {
 namespace {
 
-struct Defaults {
-    std::mutex mutex;
-    AdProfile profile;
-    std::uint64_t seed = engine::RandomSource::kDefaultSeed;
-    bool viewerActive = true;
-};
-
-Defaults& defaults() {
-    static Defaults d;
-    return d;
-}
-
-const engine::ProcessState::Entry kResetsThis{"sdk", [] {
-    Defaults& d = defaults();
-    std::lock_guard lock(d.mutex);
-    d.profile = AdProfile{};
-    d.seed = engine::RandomSource::kDefaultSeed;
-    d.viewerActive = true;
-}};
-
 std::uint64_t streamSeed(std::uint64_t seed, std::string_view network) {
     std::uint64_t h = 1469598103934665603ull; // FNV-1a of the network's name, mixed with the seed
     for (char c : network) h = (h ^ std::uint8_t(c)) * 1099511628211ull;
@@ -62,12 +42,9 @@ void SimSystem::noteApplicationPause(bool paused) {
     applicationPaused.invoke(paused);
 }
 
-SimSystem::SimSystem() : m_mainThread(std::this_thread::get_id()) {
-    Defaults& d = defaults();
-    std::lock_guard lock(d.mutex);
-    m_profile = d.profile;
-    m_seed = d.seed;
-    m_viewerActive = d.viewerActive;
+SimSystem::SimSystem(StandInSettings settings)
+    : m_profile(std::move(settings.profile)), m_seed(settings.seed), m_viewerActive(settings.viewerActive),
+      m_mainThread(std::this_thread::get_id()) {
     m_recorder.setClock([this] { return now(); }, m_mainThread);
 }
 
@@ -80,24 +57,14 @@ SimSystem* SimSystem::find() {
     return e ? e->findService<SimSystem>() : nullptr;
 }
 
-void SimSystem::setDefaultProfile(AdProfile profile) {
-    std::lock_guard lock(defaults().mutex);
-    defaults().profile = std::move(profile);
-}
-
-AdProfile SimSystem::defaultProfile() {
-    std::lock_guard lock(defaults().mutex);
-    return defaults().profile;
-}
-
-void SimSystem::setDefaultSeed(std::uint64_t seed) {
-    std::lock_guard lock(defaults().mutex);
-    defaults().seed = seed;
-}
-
-void SimSystem::setDefaultViewerActive(bool active) {
-    std::lock_guard lock(defaults().mutex);
-    defaults().viewerActive = active;
+SimSystem& SimSystem::install(engine::Engine& engine, StandInSettings settings) {
+    if (SimSystem* there = engine.findService<SimSystem>()) {
+        there->setProfile(std::move(settings.profile));
+        there->seed(settings.seed);
+        there->setViewerActive(settings.viewerActive);
+        return *there;
+    }
+    return engine.addService(std::make_unique<SimSystem>(std::move(settings)));
 }
 
 void SimSystem::seed(std::uint64_t seed) {

@@ -37,25 +37,31 @@ class WorkerThread;
 
 enum class Delivery { Main, Worker };
 
+// How a launch sets the stand-ins up: their behaviour, their streams' seed,
+// and whether the simulated viewer closes their ads (off while a player sits
+// at the screen: the overlays wait for the player).
+struct StandInSettings {
+    AdProfile profile;
+    std::uint64_t seed = engine::RandomSource::kDefaultSeed;
+    bool viewerActive = true;
+};
+
 class SimSystem final : public engine::EngineSystem {
 public:
     using TaskId = std::uint64_t;
 
-    SimSystem();
+    explicit SimSystem(StandInSettings settings = {});
     ~SimSystem() override;
     SimSystem(const SimSystem&) = delete;
     SimSystem& operator=(const SimSystem&) = delete;
 
-    // The running engine's system, created on first use.
+    // The running engine's system, created on first use with the default
+    // settings (tests of the stand-ins alone).
     static SimSystem& get();
     static SimSystem* find();
-
-    // What every new system starts with; the command line sets them.
-    static void setDefaultProfile(AdProfile profile);
-    static AdProfile defaultProfile();
-    static void setDefaultSeed(std::uint64_t seed);
-    // Off while a player sits at the screen: the overlays wait for the player.
-    static void setDefaultViewerActive(bool active);
+    // The engine's system, created with `settings` (a launch does this before
+    // anything asks for the stand-ins), or the one there set to them.
+    static SimSystem& install(engine::Engine& engine, StandInSettings settings);
 
     const AdProfile& profile() const { return m_profile; }
     void setProfile(AdProfile profile) { m_profile = std::move(profile); }

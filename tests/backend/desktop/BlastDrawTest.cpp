@@ -7,7 +7,7 @@
 
 #include "backend/desktop/render/Particles.h"
 #include "backend/desktop/render/SceneCollector.h"
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/GamePlayScene.h"
 #include "engine/physics/SphereCollider.h"
 #include "match/MatchFixture.h"
@@ -21,7 +21,7 @@ class BlastDrawTest : public matchtest::MatchFixture {};
 
 TEST_F(BlastDrawTest, FireballAndCrosshairSpanTheTriggersReach) {
     shell::StartupSequence startup;
-    content::startGame(engine, startup, shell::Scenes::GamePlay);
+    content::Launch::on(shell::Scenes::GamePlay).start(engine, startup);
     engine.step();
     auto hazards = findAll<match::ExplosionManager>(true);
     ASSERT_FALSE(hazards.empty());

@@ -9,7 +9,7 @@
 #include "backend/desktop/DesktopRunner.h"
 #include "backend/desktop/platform/WindowSettings.h"
 #include "content/components/Autopilot.h"
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/GamePlayScene.h"
 #include "backend/desktop/DesktopTestSupport.h"
 #include "engine/Engine.h"
@@ -35,12 +35,12 @@ DesktopOptions gameOptions(int frames, const std::string& shot) {
     DesktopOptions o;
     o.frames = frames;
     o.screenshotPath = shot;
-    o.autopilot = true;
-    o.boot = [startup = std::make_shared<shell::StartupSequence>()](engine::Engine& e, const DesktopOptions& opts) {
-        content::startGame(e, *startup, shell::Scenes::GamePlay);
+    o.boot = [startup = std::make_shared<shell::StartupSequence>()](engine::Engine& e, const DesktopOptions&) {
+        content::Launch launch = content::Launch::on(shell::Scenes::GamePlay);
+        launch.autopilot = true;
+        launch.start(e, *startup);
         e.step();
-        if (opts.autopilot) engine::createObject("Autopilot")->addComponent<content::Autopilot>();
-        return true;
+        return launch.addPlayerStandIns();
     };
     return o;
 }

@@ -12,7 +12,7 @@
 #include "backend/desktop/platform/DesktopWindow.h"
 #include "backend/desktop/platform/SdlSession.h"
 #include "content/components/Autopilot.h"
-#include "content/Startup.h"
+#include "content/launch/Launch.h"
 #include "content/scenes/GamePlayScene.h"
 #include "backend/desktop/DesktopTestSupport.h"
 #include "engine/Engine.h"
@@ -45,7 +45,7 @@ protected:
         pc.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         platform = std::make_unique<DesktopPlatform>(*engine, *window, pc);
         ASSERT_TRUE(platform->ready());
-        content::startGame(*engine, startup, shell::Scenes::GamePlay);
+        content::Launch::on(shell::Scenes::GamePlay).start(*engine, startup);
         engine->step();
         engine::createObject("Autopilot")->addComponent<content::Autopilot>();
     }

@@ -29,6 +29,7 @@ std::vector<nlohmann::json> simulate(bool ads, int matches,
     options.seed = 7;
     options.json = true;
     options.ads = ads;
+    if (ads) options.standIns.profile = *sdk::sim::loadAdProfile("fill");
     options.player = player;
     std::ostringstream out;
     EXPECT_EQ(simulate::runSimulation(options, out), 0);
@@ -39,7 +40,6 @@ std::vector<nlohmann::json> simulate(bool ads, int matches,
 }
 
 TEST_F(SimulationAdsTest, EachLevelCountsItsLaunchAppOpenAndItsLevelEndInterstitial) {
-    sdk::sim::SimSystem::setDefaultProfile(*sdk::sim::loadAdProfile("fill"));
     const std::vector<nlohmann::json> lines = simulate(true, 2);
     ASSERT_EQ(lines.size(), 3u);
     for (int i = 0; i < 2; ++i) {
@@ -62,7 +62,6 @@ TEST_F(SimulationAdsTest, EachLevelCountsItsLaunchAppOpenAndItsLevelEndInterstit
 // and the chosen player plays them: a wandering player's matches are not an
 // idle one's.
 TEST_F(SimulationAdsTest, WithAdsTheChosenPlayerPlaysTheSameMatchesAsWithout) {
-    sdk::sim::SimSystem::setDefaultProfile(*sdk::sim::loadAdProfile("fill"));
     auto matches = [](std::vector<nlohmann::json> lines) {
         lines.pop_back(); // the aggregate
         for (nlohmann::json& l : lines) l.erase("ads");
