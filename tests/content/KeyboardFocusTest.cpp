@@ -90,7 +90,7 @@ TEST_F(KeyboardFocusTest, MenusAndTheirQuestionsOpenOnTheirPrimaryAction) {
 // The rating opens on Submit, Up reaches the stars; a low rating's feedback
 // panel opens on its text, as its Send waits for some.
 TEST_F(KeyboardFocusTest, TheRatingDialogOpensOnSubmitAndItsFeedbackOnTheText) {
-    content::startGame(engine, startup);
+    content::Launch{}.start(engine, startup);
     ASSERT_TRUE(engine.runUntil([] { return ui::isVisible("MainMenu/Canvas"); }, 8));
     ASSERT_TRUE(pressWhenShown(kMenu + "RateButton"));
     EXPECT_TRUE(settlesOn("RatingPanel/SubmitRating"));
