@@ -106,6 +106,7 @@ protected:
 TEST_F(ServiceFlowTest, TheBootstrapFetchesAndAppliesTheServicesRecord) {
     ASSERT_TRUE(service);
     PFMSettings::Instance().AdPlacement.clear(); // the shipped settings, without their placements
+    shell::PFMSettings::OverrideSharedData(); // the start-up's shared-state step
     auto& boot = *engine::createObject("Bootstrap")->addComponent<shell::PFM_Initializer>();
     ASSERT_TRUE(pump([&] { return boot.AttemptCount() > 0; }));
     ASSERT_TRUE(boot.HasFetchedRecord()) << "the shipped settings and the service's data agree on project and signature";
@@ -125,6 +126,7 @@ TEST_F(ServiceFlowTest, AServiceThatIsDownIsTriedAgain20RealSecondsLater) {
     down.kind = project_service::FaultKind::Down;
     service->setFault(down);
     engine::Time::setTimeScale(0.01f);
+    shell::PFMSettings::OverrideSharedData(); // the start-up's shared-state step
     auto& boot = *engine::createObject("Bootstrap")->addComponent<shell::PFM_Initializer>();
     ASSERT_TRUE(pump([&] { return boot.AttemptCount() == 1; }));
     EXPECT_FALSE(boot.HasFetchedRecord());

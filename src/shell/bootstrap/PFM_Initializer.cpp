@@ -31,8 +31,9 @@ engine::HttpRequest PFM_Initializer::ProjectRequest() {
 }
 
 void PFM_Initializer::start() {
+    // The shared state (project id, signature) is the start-up's second step,
+    // done before this component exists.
     if (!IsPersistentInstance()) return;
-    PFMSettings::OverrideSharedData();
     beginFetch(0);
 }
 

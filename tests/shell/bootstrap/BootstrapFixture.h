@@ -77,7 +77,9 @@ protected:
         shell::PFMSettings::ReplaceInstance(std::move(s));
     }
 
+    // After the shared state is filled from the settings, as the start-up's second step does.
     shell::PFM_Initializer& addBootstrap(const char* name = "Bootstrap") {
+        shell::PFMSettings::OverrideSharedData();
         return *engine::createObject(name)->addComponent<shell::PFM_Initializer>();
     }
 
