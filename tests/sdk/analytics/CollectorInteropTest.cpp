@@ -124,5 +124,27 @@ TEST_F(CollectorInteropTest, ABatchSentAgainAfterALostAnswerIsStoredOnce) {
     EXPECT_EQ(stored().size(), before + 4);
 }
 
+// The same after a restart: the batch in flight is kept with its id in the
+// SDK's state, and the next launch sends those events again under it.
+TEST_F(CollectorInteropTest, ABatchWhoseAnswerWasLostIsStoredOnceAcrossARestart) {
+    ASSERT_TRUE(service);
+    GameAnalytics::Initialize(0);
+    ASSERT_TRUE(runUntil([] { return GameAnalytics::QueuedCount() == 0 && !GameAnalytics::IsSending(); }));
+    service->setFault(*project_service::FaultProfile::parse("cut"));
+    for (int i = 0; i < 3; ++i) GameAnalytics::NewDesignEvent("restart_lost:" + std::to_string(i));
+    const auto lost = [&] {
+        int n = 0;
+        for (const auto& e : stored()) n += e.json.find("restart_lost") != std::string::npos;
+        return n;
+    };
+    ASSERT_TRUE(runUntil([&] { return lost() == 3 && !GameAnalytics::IsSending(); }));
+    m_engine.reset(); // the game is gone before it saw an answer
+    service->setFault(project_service::FaultProfile{});
+    m_engine = std::make_unique<engine::Engine>();
+    GameAnalytics::Initialize(0);
+    ASSERT_TRUE(runUntil([] { return GameAnalytics::QueuedCount() == 0 && !GameAnalytics::IsSending(); }));
+    EXPECT_EQ(lost(), 3);
+}
+
 } // namespace
 } // namespace sdk::analytics
