@@ -28,7 +28,9 @@ NetworkConsent NetworkConsent::Read(int vendorId, bool childDirected) {
     if (!c.known) {
         c.personalised = false;
         c.storeNothing = true;
-    } else if (c.gdprApplies) {
+    } else if (c.gdprApplies || answered) {
+        // An answer given on the form counts wherever it was given (the
+        // Privacy button also offers the form outside the GDPR area).
         c.personalised = c.purposesConsented && c.vendorConsented && !childDirected;
         c.storeNothing = !storage;
     } else {

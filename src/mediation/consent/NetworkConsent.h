@@ -6,7 +6,8 @@
 //
 // Personalised ads need, under the GDPR, consent to purposes 1, 3 and 4 and
 // the network's vendor consent; in the US, no opt-out of sale and sharing;
-// never for a child-directed app. Purpose 1 refused means nothing may be
+// never for a child-directed app. An answer given on the TCF form counts
+// outside the GDPR area too. Purpose 1 refused means nothing may be
 // stored on or read from the device. Nothing known yet counts as a refusal.
 
 #include <string>

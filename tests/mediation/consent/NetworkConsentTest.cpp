@@ -24,7 +24,8 @@ void storeKeys(const char* region, const std::string& purposes, bool vendor, con
     Preferences::deleteAll();
     if (std::string(region) == "none") return;
     Preferences::setInt("IABTCF_gdprApplies", std::string(region) == "eu" ? 1 : 0);
-    if (std::string(region) == "eu") {
+    // "eu", or "answered": the form's answer given outside the GDPR area.
+    if (std::string(region) == "eu" || std::string(region) == "answered") {
         Preferences::setString("IABTCF_TCString", "CQ-test");
         Preferences::setString("IABTCF_PurposeConsents", purposes);
         std::string vendors(kVendor, '0');
@@ -56,6 +57,8 @@ TEST(NetworkConsent, PurposesVendorAndRegionDecideWhatANetworkMayDo) {
         {"us", "", false, "1YYN", false, false, false},            // opted out of sale and sharing
         {"us", "", false, "1YNN", true, false, false},
         {"elsewhere", "", false, "1---", false, true, false},
+        {"answered", "00000000000", false, "1---", false, false, true},  // reject all outside the area
+        {"answered", "11111111111", true, "1---", false, true, false},
         {"none", "", false, "", false, false, true},               // nothing answered yet
     };
     for (const Case& c : cases) {
