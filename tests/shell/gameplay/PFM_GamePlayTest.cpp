@@ -134,6 +134,10 @@ TEST_P(LevelEndTest, EndsOnceSavesWithItsRewardWaitsThenShowsItAndSlowsTheWorld)
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.01f);
     const char* interstitial = c.win ? "ShowInterstitial LevelComplete ADMOB 0" : "ShowInterstitial LevelFailed ADMOB 0";
     EXPECT_EQ(facade.shown(), std::vector<std::string>{interstitial});
+    // The level's progression with its number, and the coins it earned.
+    std::vector<std::string> events{"Start level 4", std::string(c.win ? "Complete" : "Fail") + " level 4"};
+    if (c.reward > 0) events.push_back("Source coins " + std::to_string(c.reward) + " reward " + (c.win ? "level_win" : "level_loss"));
+    EXPECT_EQ(facade.events, events);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,6 +226,66 @@ TEST_F(LevelTest, TheReviveOfferNeedsTheSystemAndAVideo) {
         EXPECT_EQ(l.reviveShown(), c.offered);
         engine::destroyImmediate(l.root);
     }
+}
+
+// After a revive the lost level goes on: its loss closes, time runs, and the
+// level can end once more; its score is added to the high score once, the
+// loss's coins stay paid, and no second revive is offered.
+TEST_F(LevelTest, ARevivedLevelGoesOnAndEndsOnceMore) {
+    saved(4).HighScore = 6;
+    FakeMediation facade;
+    Level l = build();
+    int revived = 0;
+    l.gc->OnLevelRevived.add([&] { ++revived; });
+    start(l);
+    game().UpdateScore(2);
+    game().GameLoose();
+    runGame(2.1);
+    ASSERT_TRUE(l.shown(l.loose));
+    ASSERT_TRUE(l.reviveShown());
+    EXPECT_EQ(onDisk().Coins, 110);
+
+    l.gc->ContinueAfterRevive();
+    EXPECT_EQ(revived, 1);
+    EXPECT_FALSE(l.gc->GameEnded);
+    EXPECT_FALSE(l.shown(l.loose));
+    EXPECT_FALSE(l.shown(l.rewardPanel));
+    EXPECT_FALSE(l.reviveShown());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    runGame(10);
+    EXPECT_FALSE(l.reviveShown()) << "the ended countdown came back";
+
+    game().UpdateScore(1);
+    game().GameWin();
+    EXPECT_EQ(onDisk().Level, 5);
+    EXPECT_EQ(onDisk().HighScore, 6 + 3) << "the score before the revive counted twice";
+    EXPECT_EQ(onDisk().Coins, 110 + 40) << "the loss's coins and the win's";
+    l.gc->ContinueAfterRevive();
+    EXPECT_TRUE(l.gc->GameEnded) << "a win was undone";
+    EXPECT_EQ(facade.events, (std::vector<std::string>{"Start level 4", "Fail level 4", "Source coins 10 reward level_loss",
+                                                       "Start level 4", "Complete level 4",
+                                                       "Source coins 40 reward level_win"}));
+}
+
+TEST_F(LevelTest, OneRevivePerLevelAndNoneWhenTheGameSaysNo) {
+    FakeMediation facade;
+    Level l = build();
+    bool matchTakesItBack = true;
+    l.gc->CanRevive = [&] { return matchTakesItBack; };
+    start(l);
+    game().GameLoose();
+    ASSERT_TRUE(l.reviveShown());
+    l.gc->ContinueAfterRevive();
+    game().GameLoose();
+    EXPECT_FALSE(l.reviveShown()) << "a second revive in the level";
+    engine::destroyImmediate(l.root);
+
+    Level again = build();
+    again.gc->CanRevive = [&] { return matchTakesItBack; };
+    matchTakesItBack = false;
+    start(again);
+    game().GameLoose();
+    EXPECT_FALSE(again.reviveShown()) << "offered with nothing to come back to";
 }
 
 TEST_F(LevelTest, ADoubleRewardVideoCreditsTheRewardOnceMore) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPaths.h"
 #include "sdk/native/NativeServices.h"
+#include "shell/ads/FakeMediation.h"
 #include "shell/store/PFM_StoreManager.h"
 
 namespace {
@@ -65,6 +66,7 @@ protected:
 };
 
 TEST_F(StoreTest, APurchaseWithEnoughCoinsPaysOnceYieldsOnceAndIsSaved) {
+    adstest::FakeMediation analytics;
     addSoundController();
     store->OpenStore(false);
     store->QueuePurchaseVirtualItem(0);
@@ -84,6 +86,8 @@ TEST_F(StoreTest, APurchaseWithEnoughCoinsPaysOnceYieldsOnceAndIsSaved) {
     EXPECT_EQ(engine::ui::readText("Store/Panel/Coins"), "10");
     EXPECT_EQ(engine::ui::readText("Store/Panel/Gems"), "5");
     EXPECT_EQ(PFM_SFXController::Instance()->SFXAudioSource->clip()->name(), "Purchase");
+    EXPECT_EQ(analytics.events,
+              (std::vector<std::string>{"Sink coins 90 store Gem Pouch", "Source gems 5 store Gem Pouch"}));
 
     // The confirmation is gone; Purchase once more (a double press) buys nothing.
     store->PurchaseVirtualItem();
