@@ -14,14 +14,21 @@ dir=${2:-}
 [ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|restart|stop DIR [--no-fsync]" >&2; exit 2; }
 
 bindir=$(pg_config --bindir 2>/dev/null || echo /usr/lib/postgresql/15/bin)
-as_owner=()
-if [ "$(id -u)" -eq 0 ]; then as_owner=(runuser -u postgres --); fi
+data=""
 
 fail() {
   echo "$1" > "$dir/why"
   echo "pg-scratch-cluster: $1" >&2
+  [ -n "$data" ] && rm -rf "$data" "$dir/data-dir"
   exit 3
 }
+
+as_owner=()
+if [ "$(id -u)" -eq 0 ]; then
+  # /usr/sbin is not on every root PATH.
+  runuser_bin=$(command -v runuser || ls /usr/sbin/runuser /sbin/runuser 2>/dev/null | head -n 1)
+  as_owner=("${runuser_bin:-runuser}" -u postgres --)
+fi
 
 pgctl_start() {
   local port=$1 data=$2
@@ -36,6 +43,9 @@ start)
   [ -x "$bindir/initdb" ] || fail "no PostgreSQL server in $bindir (scripts/setup.sh installs postgresql-15)"
   if [ ${#as_owner[@]} -gt 0 ] && ! id postgres >/dev/null 2>&1; then
     fail "running as root and there is no 'postgres' user to run the server as"
+  fi
+  if [ ${#as_owner[@]} -gt 0 ] && [ ! -x "${as_owner[0]}" ]; then
+    fail "running as root and there is no runuser to run the server as 'postgres'"
   fi
   # Outside DIR: the server's user must reach it whoever owns DIR's parents.
   data=$(mktemp -d "${TMPDIR:-/tmp}/spintops-pg-XXXXXX") || fail "no scratch folder"
