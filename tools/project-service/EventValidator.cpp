@@ -155,6 +155,18 @@ std::string checkCategory(Checker& c, std::string_view category) {
         return firstProblem([&] { return c.idPart("ad_action"); }, [&] { return c.idPart("ad_type"); },
                             [&] { return c.idPart("ad_sdk_name"); }, [&] { return c.idPart("ad_placement"); });
     }
+    if (category == "impression") {
+        return firstProblem([&] { return c.text("ad_network_name"); }, [&] { return c.text("ad_network_version"); },
+                            [&]() -> std::string {
+                                const Json* f = c.field("impression_data");
+                                if (!f) return "missing impression_data";
+                                if (!f->is_object()) return "impression_data is not a JSON object";
+                                // The network's own record, stored as it came; a bound keeps it a record.
+                                if (f->size() > 64 || f->dump().size() > kMaxMessage)
+                                    return "impression_data is larger than " + std::to_string(kMaxMessage) + " bytes";
+                                return {};
+                            });
+    }
     return "category '" + std::string(category) + "' is not one the collector knows";
 }
 

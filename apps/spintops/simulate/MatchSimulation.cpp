@@ -217,7 +217,8 @@ MatchResult runMatch(int index, std::uint64_t seed, const SimulationOptions& opt
             },
             2.0);
         const mediation::AdCounts& ads = mediation::Adwick::Counts();
-        r.ads = {ads.appOpenShown, ads.interstitialShown, ads.rewardedShown, ads.rewardedCompleted};
+        r.ads = {ads.appOpenShown, ads.interstitialShown, ads.rewardedShown, ads.rewardedCompleted,
+                 ads.paidEvents, double(ads.paidMicros) / 1e6};
     }
     match::CharacterManager* m = match::CharacterManager::Instance();
     if (r.result == "win") {

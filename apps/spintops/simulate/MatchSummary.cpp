@@ -18,6 +18,9 @@ std::string fixed(double v, int decimals = 2) {
     return buf;
 }
 
+// Revenue to the micro unit the networks report in.
+double micro(double v) { return std::round(v * 1e6) / 1e6; }
+
 double medianOf(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -84,6 +87,8 @@ std::string summaryJson(const MatchResult& r) {
     ads["interstitial_shown"] = r.ads.interstitialShown;
     ads["rewarded_shown"] = r.ads.rewardedShown;
     ads["rewarded_completed"] = r.ads.rewardedCompleted;
+    ads["paid_events"] = r.ads.paidEvents;
+    ads["revenue"] = micro(r.ads.revenue);
     return j.dump();
 }
 
@@ -97,6 +102,9 @@ void RunTally::add(const MatchResult& r) {
     ads.interstitialShown += r.ads.interstitialShown;
     ads.rewardedShown += r.ads.rewardedShown;
     ads.rewardedCompleted += r.ads.rewardedCompleted;
+    ads.paidEvents += r.ads.paidEvents;
+    ads.revenue += r.ads.revenue;
+    seconds += r.duration;
     durations.push_back(r.duration);
     matchDurations.push_back(r.matchDuration);
     if (r.winnerSpawn >= 0 && r.winnerSpawn < int(wins.size())) ++wins[std::size_t(r.winnerSpawn)];
@@ -143,6 +151,11 @@ std::string aggregateLine(const RunTally& tally, bool json, const RunDescription
         load["full_screen_per_level"] =
             n ? std::round(double(ads.appOpenShown + ads.interstitialShown + ads.rewardedShown) / n * 1000) / 1000
               : 0.0;
+        load["paid_events"] = ads.paidEvents;
+        load["revenue"] = micro(ads.revenue);
+        load["revenue_per_level"] = n ? micro(ads.revenue / n) : 0.0;
+        // Per hour of simulated play: the levels' game time, the ads inside them included.
+        load["revenue_per_hour"] = tally.seconds > 0 ? micro(ads.revenue / tally.seconds * 3600) : 0.0;
         if (run) {
             auto& d = j["run"];
             d["version"] = run->version;
@@ -162,7 +175,9 @@ std::string aggregateLine(const RunTally& tally, bool json, const RunDescription
       << " s (matches " << fixed(matchMedian) << " s), mean player kills " << fixed(n ? kills / n : 0) << ", win rate by spawn [";
     for (std::size_t i = 0; i < rates.size(); ++i) s << (i ? " " : "") << fixed(rates[i]);
     s << "]; ads: " << ads.appOpenShown << " app-open, " << ads.interstitialShown << " interstitial, "
-      << ads.rewardedShown << " rewarded (" << ads.rewardedCompleted << " completed)";
+      << ads.rewardedShown << " rewarded (" << ads.rewardedCompleted << " completed), revenue " << ads.revenue
+      << " (" << (n ? ads.revenue / n : 0) << " per level, "
+      << (tally.seconds > 0 ? ads.revenue / tally.seconds * 3600 : 0) << " per hour)";
     return s.str();
 }
 
@@ -199,6 +214,8 @@ std::optional<MatchResult> summaryFromJson(const std::string& line) {
             r.ads.interstitialShown = ads->value("interstitial_shown", 0);
             r.ads.rewardedShown = ads->value("rewarded_shown", 0);
             r.ads.rewardedCompleted = ads->value("rewarded_completed", 0);
+            r.ads.paidEvents = ads->value("paid_events", 0);
+            r.ads.revenue = ads->value("revenue", 0.0);
         }
         return r;
     } catch (const nlohmann::json::exception&) {

@@ -22,6 +22,8 @@ struct AdLoad {
     int interstitialShown = 0;
     int rewardedShown = 0;
     int rewardedCompleted = 0; // videos that paid their reward
+    int paidEvents = 0;        // the networks' paid events (every format)
+    double revenue = 0;        // their worth, in the profile's currency
 };
 
 struct MatchResult {
@@ -80,6 +82,7 @@ struct RunTally {
     int timeouts = 0;
     double kills = 0;
     AdLoad ads;
+    double seconds = 0; // game seconds of every level
     std::vector<double> durations, matchDurations;
     std::vector<int> wins; // by spawn point
     int unsaved = 0;       // levels whose save failed; the first of them:

@@ -134,7 +134,6 @@ void AW_AdMob::PaidWithLead(const char* lead, const AdValue& adValue, const std:
 void AW_AdMob::OnAdPaidEvent(const AdValue& adValue, const std::string& responseInfo, const std::string& adType,
                              const std::string& adUnitId) {
     info(std::string(prefix) + "Ad paid (" + std::to_string(adValue.valueMicros) + " " + adValue.currencyCode + ").");
-    if (adType != "appopen" && adType != "mrec") return;
     if (AW_NetworkHost* host = AW_NetworkHost::Instance())
         host->GoogleMobileAdsImpressionDataEvent(adValue, responseInfo, adType, adUnitId);
 }

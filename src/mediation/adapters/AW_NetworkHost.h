@@ -20,7 +20,7 @@ public:
 
     // AdMob's application-state notification.
     virtual void OnAppStateChange(sdk::admob::AppState state) = 0;
-    // A paid event of an AdMob app-open ad or medium rectangle.
+    // A paid event of an AdMob ad of any format.
     virtual void GoogleMobileAdsImpressionDataEvent(const sdk::admob::AdValue& adValue, const std::string& responseInfo,
                                                     const std::string& adType, const std::string& adUnitId) = 0;
     // IronSource's impression data, as the SDK delivered it.

@@ -1,5 +1,6 @@
 #include "mediation/analytics/AW_GameAnalytics.h"
 
+#include "mediation/analytics/AdRevenue.h"
 #include "mediation/settings/AWSettings.h"
 #include "sdk/analytics/AnalyticsSettings.h"
 #include "sdk/analytics/GameAnalytics.h"
@@ -141,6 +142,16 @@ void AW_GameAnalytics::VeltoAdDisplayed(std::string_view AppName) {
 void AW_GameAnalytics::VeltoAdClicked(std::string_view AppName) {
     GameAnalytics::NewAdEvent(sdk::analytics::AdAction::Clicked, sdk::analytics::AdType::Video, "VeltoAd", AppName);
     log("GameAnalytics: VeltoAds Event -> App Name : " + text(AppName));
+}
+
+} // namespace mediation
+
+namespace mediation {
+
+void AW_GameAnalytics::ImpressionEvent(const PaidEvent& paid) {
+    // The stand-in SDKs carry no version of their own.
+    GameAnalytics::NewImpressionEvent(paid.network, "stand-in", ImpressionData(paid));
+    log("GameAnalytics: Impression Event -> " + PaidText(paid));
 }
 
 } // namespace mediation

@@ -12,6 +12,8 @@
 
 namespace mediation {
 
+struct PaidEvent;
+
 inline constexpr const char* kFirstOpenKey = "first_open";
 
 class AW_GameAnalytics final : public engine::Component {
@@ -39,6 +41,8 @@ public:
     void RewardedVideoEvent(std::string_view eventType, std::string_view adPlacement);
     void VeltoAdDisplayed(std::string_view AppName);
     void VeltoAdClicked(std::string_view AppName);
+    // An impression-level revenue event (category "impression") for a paid event.
+    void ImpressionEvent(const PaidEvent& paid);
 
 private:
     struct AdFormat {

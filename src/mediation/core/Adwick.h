@@ -42,6 +42,7 @@ class AW_GameAnalytics;
 class AW_IronSource;
 class AW_PrivacyConsent;
 class CrossPromoNetwork;
+struct PaidEvent;
 
 class Adwick final : public shared::SingletonPersistent<Adwick>,
                      public shared::AdMediation,
@@ -185,6 +186,9 @@ public:
     void IronsourceImpressionDataEvent(const sdk::ironsource::ImpressionData& impressionData) override;
     void GoogleMobileAdsImpressionDataEvent(const sdk::admob::AdValue& impressionData, const std::string& responseInfo,
                                             const std::string& adType, const std::string& adunit) override;
+
+    // Every paid event: counted, and sent to analytics as an impression event.
+    void RecordPaid(PaidEvent paid);
 
     // Engine hooks.
     void awake() override;

@@ -6,10 +6,13 @@
 #include "mediation/adapters/AW_AdMob.h"
 #include "mediation/adapters/AW_IronSource.h"
 #include "mediation/analytics/AW_GameAnalytics.h"
+#include "mediation/analytics/AdRevenue.h"
 #include "mediation/analytics/AsciiLower.h"
 #include "mediation/core/AdwickInternal.h"
 #include "mediation/crosspromo/CrossPromoNetwork.h"
 #include "mediation/settings/AWSettings.h"
+
+#include <cmath>
 
 namespace mediation {
 
@@ -369,9 +372,41 @@ void Adwick::InterstitialEvent(const std::string& eventType, const std::string& 
 void Adwick::RewardedVideoEvent(const std::string& eventType, const std::string& adPlacement) {
     if (_GameAnalytics) _GameAnalytics->RewardedVideoEvent(eventType, ToLowerAscii(adPlacement));
 }
-// Impression records are accepted and dropped: no revenue reporting is wired.
-void Adwick::IronsourceImpressionDataEvent(const sdk::ironsource::ImpressionData&) {}
-void Adwick::GoogleMobileAdsImpressionDataEvent(const sdk::admob::AdValue&, const std::string&, const std::string&,
-                                                const std::string&) {}
+void Adwick::IronsourceImpressionDataEvent(const sdk::ironsource::ImpressionData& data) {
+    PaidEvent paid;
+    paid.network = "ironsource";
+    paid.format = PaidFormatName(data.adUnit);
+    paid.adUnit = data.adUnit;
+    // IronSource reports revenue in US dollars.
+    paid.valueMicros = std::llround(data.revenue * 1e6);
+    paid.currency = "USD";
+    paid.country = data.country;
+    RecordPaid(std::move(paid));
+}
+
+void Adwick::GoogleMobileAdsImpressionDataEvent(const sdk::admob::AdValue& value, const std::string&,
+                                                const std::string& adType, const std::string& adunit) {
+    PaidEvent paid;
+    paid.network = "admob";
+    paid.format = PaidFormatName(adType);
+    paid.adUnit = adunit;
+    paid.valueMicros = value.valueMicros;
+    paid.currency = value.currencyCode;
+    RecordPaid(std::move(paid));
+}
+
+void Adwick::RecordPaid(PaidEvent paid) {
+    const std::string& f = paid.format;
+    const FullScreenShow* show = f == "interstitial" ? &interstitialShow
+                                 : f == "rewarded"   ? &rewardedShow
+                                 : f == "app_open"   ? &appOpenShow
+                                                     : nullptr;
+    paid.placement = show && !show->placement.empty() ? ToLowerAscii(show->placement) : f;
+    AdCounts& counts = adwickCounts();
+    ++counts.paidEvents;
+    counts.paidMicros += paid.valueMicros;
+    if (_GameAnalytics) _GameAnalytics->ImpressionEvent(paid);
+    else info("Paid event before analytics started; counted, not sent: " + PaidText(paid));
+}
 
 } // namespace mediation

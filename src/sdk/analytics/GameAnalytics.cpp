@@ -438,6 +438,21 @@ void GameAnalytics::NewAdEvent(AdAction action, AdType type, std::string_view sd
     s->enqueue(std::move(e));
 }
 
+void GameAnalytics::NewImpressionEvent(std::string_view networkName, std::string_view networkVersion,
+                                       const nlohmann::json& impressionData) {
+    AnalyticsSystem* s = ready("an impression event");
+    if (!s) return;
+    if (networkName.empty() || networkVersion.empty() || !impressionData.is_object()) {
+        engine::Log::warning("Analytics: impression event of '" + std::string(networkName) + "' is not valid; not sent");
+        return;
+    }
+    nlohmann::json e = AnnotatedEvent(s->annotations(), "impression");
+    e["ad_network_name"] = std::string(networkName);
+    e["ad_network_version"] = std::string(networkVersion);
+    e["impression_data"] = impressionData;
+    s->enqueue(std::move(e));
+}
+
 void GameAnalytics::OnApplicationPause(bool paused) {
     AnalyticsSystem* s = running();
     if (!s || !s->initialized) return;

@@ -35,6 +35,10 @@ public:
     static void NewResourceEvent(ResourceFlow flow, std::string_view currency, float amount,
                                  std::string_view itemType, std::string_view itemId);
     static void NewAdEvent(AdAction action, AdType type, std::string_view sdkName, std::string_view placement);
+    // An impression-level revenue event (category "impression"): the
+    // network's name and version and its impression record as it reports it.
+    static void NewImpressionEvent(std::string_view networkName, std::string_view networkVersion,
+                                   const nlohmann::json& impressionData);
 
     // Pausing ends the session and sends what is queued; resuming begins a new one.
     static void OnApplicationPause(bool paused);
