@@ -336,13 +336,13 @@ TEST_F(AW_AdMobTest, BannerAndRectangleShowOnLoadInTheirOrders) {
               "ca-app-pub-4217004217004217/4217000004, 300x250, Center");
     EXPECT_NE(lineOf("AdMob: Banner view loaded an ad with response : {ResponseId"), -1);
     EXPECT_NE(lineOf("AdMob: MREC Banner view loaded an ad with response : {ResponseId"), -1);
-    // Paid: the rectangle's goes to the facade, the banner's stops at the log.
+    // Paid: both reach the facade, which counts and reports every paid event.
     EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
                             [](const std::string& c) { return c.find("ImpressionDataEvent mrec") != std::string::npos; }),
               1);
     EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
                             [](const std::string& c) { return c.find("ImpressionDataEvent banner") != std::string::npos; }),
-              0);
+              1);
     EXPECT_TRUE(loggedInfo("AdMob: Banner ad received a paid event. (currency: USD, value: 1500"));
 
     watch(admob->OnMRECBannerClickedEvent, "MRECClicked");
