@@ -347,6 +347,7 @@ TEST_F(ReviveTest, AWatchedVideoBringsTheTopBackIntoTheSameMatch) {
     for (const auto& [name, pos] : rivals) before.insert(name);
     for (const auto& [name, pos] : after) now.insert(name);
     EXPECT_EQ(now, before) << "not the same rivals";
+    EXPECT_EQ(ui::readText("Gameplay/HUD/PlayersPanel/PlayersText"), std::to_string(now.size()));
 
     // Protected: a push leaves it driving; the HUD says so until it ends.
     EXPECT_TRUE(top->isProtected());
