@@ -1,6 +1,7 @@
 #include "mediation/analytics/AW_GameAnalytics.h"
 
 #include "mediation/analytics/AdRevenue.h"
+#include "mediation/consent/NetworkConsent.h"
 #include "mediation/settings/AWSettings.h"
 #include "sdk/analytics/AnalyticsSettings.h"
 #include "sdk/analytics/GameAnalytics.h"
@@ -43,6 +44,7 @@ void AW_GameAnalytics::Initialize() {
     // The kit reports the application's own build, also when no project
     // record came (an offline start never runs SetMediationIDs, which sets it too).
     sdk::analytics::AnalyticsSettings::Get().UseApplicationBuild = true;
+    ApplyPrivacy();
     GameAnalytics::Initialize(AWSettings::GetGameAnalyticsPlatformIndex());
 
     if (!engine::Preferences::hasKey(kFirstOpenKey)) {
@@ -52,6 +54,20 @@ void AW_GameAnalytics::Initialize() {
         GenericDesignEvent("first_open");
     }
     GenericDesignEvent("app_start");
+}
+
+bool AW_GameAnalytics::UserIdMayPersist() {
+    // The vendor does not matter here: only the stored answer's purpose 1 and the US opt-out.
+    const NetworkConsent c = NetworkConsent::Read(0, false);
+    if (!c.known) return true; // no consent platform answered: as before
+    return !c.storeNothing && !c.usOptedOut;
+}
+
+void AW_GameAnalytics::ApplyPrivacy() {
+    const bool persist = UserIdMayPersist();
+    if (persist != GameAnalytics::PersistentUserId())
+        log(std::string("GameAnalytics: user id ") + (persist ? "persistent" : "per session (no advertising id)"));
+    GameAnalytics::SetPersistentUserId(persist);
 }
 
 void AW_GameAnalytics::designWithLead(std::string_view lead, std::string_view eventName) {

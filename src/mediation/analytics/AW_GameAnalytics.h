@@ -22,6 +22,11 @@ public:
     // of the running platform; sends "first_open" once per device (the
     // preference is saved at once), then "app_start".
     void Initialize();
+    // Tells the SDK whether the player's id may persist: not when storage
+    // (purpose 1) is refused under the TCF, nor after a US opt-out. Called
+    // before the SDK starts and at every change of the answer.
+    void ApplyPrivacy();
+    static bool UserIdMayPersist();
 
     void GenericDesignEvent(std::string_view eventName);
     void GenericProgressionStart(std::string_view eventName);

@@ -353,6 +353,7 @@ void Adwick::onApplicationQuit() { GenericDesignEvent("app_quit"); }
 void Adwick::SendConsentToNetworks() {
     SetGDPRConsentState();
     info("Consent changed: sending it to every started network.");
+    if (_GameAnalytics) _GameAnalytics->ApplyPrivacy();
     const bool child = AWSettings::IsChildDirected();
     if (_AdMob) {
         const AW_AdMob::Dropped dropped =

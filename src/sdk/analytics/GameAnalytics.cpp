@@ -58,6 +58,7 @@ public:
     SavedState state;
     std::unique_ptr<EventQueue> queue;
     std::string sessionId;
+    bool persistentUserId = true;
     double sessionStart = 0;
     bool sessionOpen = false;
     bool sessionInitDone = false;
@@ -110,11 +111,14 @@ public:
                                      "' is damaged; starting as a new user");
             }
         }
-        if (state.userId.empty()) state.userId = RandomUuid();
+        if (state.userId.empty() && persistentUserId) state.userId = RandomUuid();
     }
 
+    std::string userId() const { return persistentUserId ? state.userId : sessionId; }
+
     void saveState() {
-        nlohmann::json doc = {{"user_id", state.userId}, {"session_num", state.sessionNum}};
+        nlohmann::json doc = {{"session_num", state.sessionNum}};
+        if (persistentUserId && !state.userId.empty()) doc["user_id"] = state.userId;
         doc["attempts"] = nlohmann::json::object();
         for (const auto& [key, n] : state.attempts) doc["attempts"][key] = n;
         if (!state.pending.id.empty()) {
@@ -127,7 +131,7 @@ public:
 
     Annotations annotations() const {
         Annotations a;
-        a.userId = state.userId;
+        a.userId = userId();
         // Device time; the server's offset is added when the event is sent.
         a.clientTs = now();
         a.osVersion = RuntimeOsVersion();
@@ -343,6 +347,32 @@ void GameAnalytics::Initialize(int platformEntry) {
 bool GameAnalytics::IsInitialized() {
     AnalyticsSystem* s = running();
     return s && s->initialized;
+}
+
+void GameAnalytics::SetPersistentUserId(bool allowed) {
+    AnalyticsSystem* s = running();
+    if (!s || s->persistentUserId == allowed) return;
+    s->persistentUserId = allowed;
+    if (allowed) {
+        engine::Log::info("Analytics: the player's id is kept across sessions");
+    } else {
+        engine::Log::info("Analytics: no persistent user id (storage refused or opted out): each session sends its "
+                          "own id, and no advertising id");
+    }
+    if (!s->initialized) return;
+    // A refusal forgets the stored id; a later consent starts a new one, unlinked to the sessions between.
+    s->state.userId = allowed ? RandomUuid() : std::string();
+    s->saveState();
+}
+
+bool GameAnalytics::PersistentUserId() {
+    AnalyticsSystem* s = running();
+    return !s || s->persistentUserId;
+}
+
+std::string GameAnalytics::CurrentUserId() {
+    AnalyticsSystem* s = running();
+    return s && s->initialized ? s->userId() : std::string();
 }
 
 void GameAnalytics::NewDesignEvent(std::string_view eventId) {

@@ -26,6 +26,14 @@ public:
     // (AnalyticsSettings) and begins a session. A second call is ignored.
     static void Initialize(int platformEntry);
     static bool IsInitialized();
+    // Whether the player's id may be kept on the device and sent across
+    // sessions (the default). Without it the events carry the session's id as
+    // the user id and no id is stored; a stored one is removed. Applies
+    // before or after Initialize, to every later event; logged when it changes.
+    static void SetPersistentUserId(bool allowed);
+    static bool PersistentUserId();
+    // The user id later events carry (empty before Initialize).
+    static std::string CurrentUserId();
 
     static void NewDesignEvent(std::string_view eventId);
     static void NewDesignEvent(std::string_view eventId, float value);

@@ -200,6 +200,83 @@ TEST_F(AW_GameAnalyticsTest, AdEventsByFormatAndType) {
     EXPECT_NE(text.find(R"("ad_action":"clicked")"), std::string::npos);
 }
 
+// The stored answer decides whether the player's id persists: storage
+// (purpose 1) refused under the TCF, or a US opt-out, gives each launch's
+// session its own id and stores none; any other answer keeps one id.
+TEST_F(AW_GameAnalyticsTest, ARefusedStorageOrAUsOptOutSendsOnlyASessionId) {
+    using engine::Preferences;
+    struct Case {
+        const char* name;
+        int gdprApplies;
+        const char* purposes; // IABTCF_PurposeConsents; empty: no TC answer
+        const char* usPrivacy;
+        bool persistent;
+    };
+    const Case cases[] = {
+        {"GDPR, all purposes", 1, "1111111111", "1---", true},
+        {"GDPR, purpose 1 refused", 1, "0111111111", "1---", false},
+        {"GDPR, only purpose 1", 1, "1000000000", "1---", true},
+        {"GDPR, reject all", 1, "0000000000", "1---", false},
+        {"US, not opted out", 0, "", "1YNN", true},
+        {"US, opted out", 0, "", "1YYN", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::test::TempFolder device;
+        engine::DataFolder::setPath(device.path());
+        Preferences::reload();
+        Preferences::setInt("IABTCF_gdprApplies", c.gdprApplies);
+        if (*c.purposes) {
+            Preferences::setString("IABTCF_TCString", "CQ-stand-in");
+            Preferences::setString("IABTCF_PurposeConsents", c.purposes);
+        }
+        Preferences::setString("IABUSPrivacy_String", c.usPrivacy);
+        Preferences::save();
+
+        std::vector<std::pair<std::string, std::string>> ids; // (user, session) of each session start
+        for (int n = 0; n < 2; ++n) {
+            launch();
+            EXPECT_EQ(sdk::analytics::GameAnalytics::PersistentUserId(), c.persistent);
+        }
+        const std::string text = engine::Files::readAllText(device / "analytics/events.jsonl").value_or("");
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            const auto e = nlohmann::json::parse(text.substr(start, end - start));
+            if (e["category"] == "user") ids.emplace_back(e["user_id"], e["session_id"]);
+        }
+        ASSERT_EQ(ids.size(), 2u);
+        if (c.persistent) {
+            EXPECT_EQ(ids[0].first, ids[1].first) << "one player across launches";
+        } else {
+            EXPECT_EQ(ids[0].first, ids[0].second);
+            EXPECT_EQ(ids[1].first, ids[1].second);
+            EXPECT_NE(ids[0].first, ids[1].first);
+        }
+        const std::string state = engine::Files::readAllText(device / "analytics/state.json").value_or("");
+        EXPECT_EQ(state.find("user_id") != std::string::npos, c.persistent) << state;
+    }
+    engine::DataFolder::setPath(folder.path());
+}
+
+// A refusal given during the session forgets the stored id at once.
+TEST_F(AW_GameAnalyticsTest, ARefusalDuringTheSessionForgetsTheStoredId) {
+    using engine::Preferences;
+    Preferences::setInt("IABTCF_gdprApplies", 1);
+    Preferences::setString("IABTCF_TCString", "CQ-stand-in");
+    Preferences::setString("IABTCF_PurposeConsents", "1111111111");
+    Preferences::save();
+    AW_GameAnalytics& analytics = launch();
+    const std::string kept = sdk::analytics::GameAnalytics::CurrentUserId();
+    EXPECT_NE(engine::Files::readAllText(folder / "analytics/state.json").value_or("").find(kept), std::string::npos);
+
+    Preferences::setString("IABTCF_PurposeConsents", "0111111111");
+    analytics.ApplyPrivacy();
+    EXPECT_FALSE(sdk::analytics::GameAnalytics::PersistentUserId());
+    EXPECT_NE(sdk::analytics::GameAnalytics::CurrentUserId(), kept);
+    EXPECT_EQ(engine::Files::readAllText(folder / "analytics/state.json").value_or("").find("user_id"),
+              std::string::npos);
+}
+
 TEST(AsciiLower, OnlyAsciiLettersChangeWhateverTheLocale) {
     EXPECT_EQ(ToLowerAscii("LevelComplete"), "levelcomplete");
     EXPECT_EQ(ToLowerAscii("INTERSTITIAL_Fail"), "interstitial_fail");
