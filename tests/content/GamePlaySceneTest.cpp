@@ -99,3 +99,27 @@ TEST_F(GamePlaySceneTest, EliminatedBotsLoseTheirNameTags) {
     ASSERT_TRUE(tag);
     EXPECT_FALSE(tag->activeInHierarchy());
 }
+
+// A bot's name tag turns to the camera only where a window draws it: headless
+// the turn would be work for no one to see.
+TEST_F(GamePlaySceneTest, NameTagsFaceTheCameraOnlyWhereFramesAreDrawn) {
+    load(5);
+    engine.runFor(6);
+    CharacterManager* cm = CharacterManager::Instance();
+    ASSERT_NE(cm, nullptr);
+    auto* bot = dynamic_cast<CharacterBot*>(cm->Characters.back().get());
+    ASSERT_NE(bot, nullptr);
+    ASSERT_TRUE(bot->AutoMove);
+    SceneObject* tag = bot->NameField.get();
+    SceneObject* cam = bot->CameraObj.get();
+    ASSERT_TRUE(tag && cam);
+    auto facing = [&] {
+        const vec3 toCamera = glm::normalize(cam->transform().position() - tag->transform().position());
+        return glm::dot(tag->transform().forward(), toCamera);
+    };
+    EXPECT_EQ(tag->transform().localRotation(), quat(1, 0, 0, 0)) << "headless the tag keeps its place on the top";
+    engine.setDrawsFrames(true);
+    engine.runFrames(2);
+    EXPECT_GT(facing(), 0.999f);
+    engine.setDrawsFrames(false);
+}
