@@ -53,7 +53,8 @@ DownloadFile::DownloadFile(fs::path target, fs::path temp, int fd)
 DownloadFile::~DownloadFile() { discard(); }
 
 bool DownloadFile::write(std::string_view bytes, std::string& error) {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    m_drained.wait(lock, [&] { return m_queuedBytes < kMaxQueuedBytes || !m_error.empty() || m_stop; });
     if (m_closed) {
         error = "the download was already closed";
         return false;
@@ -63,6 +64,7 @@ bool DownloadFile::write(std::string_view bytes, std::string& error) {
         return false;
     }
     m_queue.emplace_back(bytes);
+    m_queuedBytes += bytes.size();
     m_wake.notify_one();
     return true;
 }
@@ -94,6 +96,7 @@ void DownloadFile::discard() {
         m_closed = true;
         m_stop = true;
         m_wake.notify_one();
+        m_drained.notify_all();
     }
     if (m_writer.joinable()) m_writer.join();
     if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
@@ -116,13 +119,16 @@ void DownloadFile::run() {
         std::string error;
         for (const std::string& bytes : batch) {
             if (m_stop) return;
-            if (!writeOut(bytes, error)) break;
+            const bool written = writeOut(bytes, error);
+            {
+                std::lock_guard lock(m_mutex);
+                m_queuedBytes -= bytes.size();
+                if (!written && m_error.empty()) m_error = error;
+            }
+            m_drained.notify_one();
+            if (!written) break;
         }
         batch.clear();
-        if (!error.empty()) {
-            std::lock_guard lock(m_mutex);
-            if (m_error.empty()) m_error = error;
-        }
         if (!commitNow) continue;
         Committed done;
         {

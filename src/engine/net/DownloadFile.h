@@ -36,6 +36,8 @@ public:
     DownloadFile& operator=(const DownloadFile&) = delete;
 
     // Queues the bytes; false, with `error` set, once an earlier write failed.
+    // Waits only when the disk has fallen behind by kMaxQueuedBytes, so a
+    // slow disk cannot fill the memory with a large download.
     bool write(std::string_view bytes, std::string& error);
     // Writes what is queued, flushes, renames over the target and flushes the
     // folder, then calls `done`; on failure the temporary file is removed and
@@ -62,9 +64,12 @@ private:
     std::uint64_t m_written = 0;
     std::uint64_t m_flushStarted = 0; // bytes whose write-back has been started
 
+    static constexpr std::size_t kMaxQueuedBytes = 32u << 20;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_drained;
     std::vector<std::string> m_queue;
+    std::size_t m_queuedBytes = 0; // handed to write() and not yet written
     std::string m_error; // the first write failure
     Committed m_onCommit;
     bool m_commitAsked = false;
