@@ -14,6 +14,7 @@ using engine::Preferences;
 constexpr const char* kWinsKey = "RateOfferWins";
 constexpr const char* kDeclinesKey = "RateOfferDeclines";
 constexpr const char* kRatedKey = "RateOfferRated";
+constexpr const char* kPendingKey = "RateOfferPending";
 
 bool listening = false;
 // A dialog the game offered is on screen: only its decline counts.
@@ -27,25 +28,59 @@ const engine::ProcessState::Entry kResetsRateOffer{"content", [] {
 } // namespace
 
 bool RateOffer::Due(const RateOfferState& s) {
-    if (s.rated || s.declines >= kDeclines || s.wins < kFirstWin) return false;
-    return (s.wins - kFirstWin) % kEveryWins == 0;
+    if (s.rated || s.declines >= kDeclines) return false;
+    if (s.pending) return true;
+    return s.wins >= kFirstWin && (s.wins - kFirstWin) % kEveryWins == 0;
 }
 
 RateOfferState RateOffer::Stored() {
-    return {Preferences::getInt(kWinsKey), Preferences::getInt(kDeclinesKey), Preferences::getInt(kRatedKey) != 0};
+    return {Preferences::getInt(kWinsKey), Preferences::getInt(kDeclinesKey), Preferences::getInt(kRatedKey) != 0,
+            Preferences::getInt(kPendingKey) != 0};
 }
 
-void RateOffer::CountWin() {
+bool RateOffer::CountWin() {
     Listen();
     RateOfferState s = Stored();
-    if (s.rated || s.declines >= kDeclines) return;
+    if (s.rated || s.declines >= kDeclines) return false;
     ++s.wins;
     Preferences::setInt(kWinsKey, s.wins);
     Preferences::save();
-    if (!Due(s) || shell::RateSystem::IsShowing()) return;
-    engine::Log::info("Rating offered after win " + std::to_string(s.wins));
+    return Due(s);
+}
+
+void RateOffer::Offer() {
+    Listen();
+    if (shell::RateSystem::IsShowing()) return;
+    engine::Log::info("Rating offered after win " + std::to_string(Stored().wins));
     shell::RateSystem::ShowRatePopup();
     offerShown = shell::RateSystem::IsShowing();
+    if (offerShown) {
+        Preferences::setInt(kPendingKey, 0);
+        Preferences::save();
+    }
+}
+
+void RateOffer::Postpone() {
+    Preferences::setInt(kPendingKey, 1);
+    Preferences::save();
+}
+
+void RateOfferOnWin::onEnable() {
+    if (!RateOffer::CountWin()) return;
+    m_waiting = true;
+    startRoutine(offerSoon());
+}
+
+void RateOfferOnWin::onDisable() {
+    // Left (Next, Menu) before the offer came up: it comes with the next victory.
+    if (m_waiting) RateOffer::Postpone();
+    m_waiting = false;
+}
+
+engine::Routine RateOfferOnWin::offerSoon() {
+    co_await engine::WaitForSecondsRealtime(RateOffer::kDelay);
+    m_waiting = false;
+    RateOffer::Offer();
 }
 
 void RateOffer::Listen() {

@@ -5,6 +5,7 @@
 // count spans launches. Four or five stars go on to the store's own review.
 
 #include "engine/core/Component.h"
+#include "engine/routines/Routine.h"
 
 namespace content {
 
@@ -12,6 +13,8 @@ struct RateOfferState {
     int wins = 0;
     int declines = 0;
     bool rated = false;
+    // A due offer the player left before it came up: the next victory makes it.
+    bool pending = false;
 };
 
 class RateOffer {
@@ -19,21 +22,34 @@ public:
     static constexpr int kFirstWin = 3;
     static constexpr int kEveryWins = 5;
     static constexpr int kDeclines = 2;
+    // The victory is seen first: the offer comes up this long after its dialogue (real seconds).
+    static constexpr float kDelay = 1.2f;
 
     // Whether the win that made `state.wins` is one to offer the rating after.
     static bool Due(const RateOfferState& state);
     static RateOfferState Stored();
 
-    // Counts a won level and shows the rating dialog when it is due.
-    static void CountWin();
+    // Counts a won level; true when the rating is to be offered after it
+    // (due now, or left pending by an earlier victory).
+    static bool CountWin();
+    // Shows the rating dialog as the offer (once nothing else holds it).
+    static void Offer();
+    // The offer due after this victory waits for the next one.
+    static void Postpone();
     // The game's answers to the dialog (a good rating, a decline); once per process.
     static void Listen();
 };
 
-// On the victory dialogue: each time it opens, a level was won.
+// On the victory dialogue: each time it opens, a level was won, and when
+// the offer is due it comes up over the dialogue a moment later.
 class RateOfferOnWin : public engine::Component {
 public:
-    void onEnable() override { RateOffer::CountWin(); }
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    engine::Routine offerSoon();
+    bool m_waiting = false;
 };
 
 } // namespace content

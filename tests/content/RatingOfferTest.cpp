@@ -30,12 +30,14 @@ const std::string kRating = "Rate-Dialog/RatingPanel/";
 TEST(RateOfferRule, ThirdWinThenEveryFifthUntilRatedOrDeclinedTwice) {
     std::vector<int> due;
     for (int wins = 1; wins <= 20; ++wins) {
-        if (RateOffer::Due({wins, 0, false})) due.push_back(wins);
+        if (RateOffer::Due({wins, 0, false, false})) due.push_back(wins);
     }
     EXPECT_EQ(due, (std::vector<int>{3, 8, 13, 18}));
-    EXPECT_TRUE(RateOffer::Due({8, 1, false}));
-    EXPECT_FALSE(RateOffer::Due({8, 2, false})) << "declined twice";
-    EXPECT_FALSE(RateOffer::Due({8, 0, true})) << "already rated";
+    EXPECT_TRUE(RateOffer::Due({8, 1, false, false}));
+    EXPECT_FALSE(RateOffer::Due({8, 2, false, false})) << "declined twice";
+    EXPECT_FALSE(RateOffer::Due({8, 0, true, false})) << "already rated";
+    EXPECT_TRUE(RateOffer::Due({4, 0, false, true})) << "left pending by the third";
+    EXPECT_FALSE(RateOffer::Due({4, 2, false, true}));
 }
 
 class RatingOfferTest : public matchtest::MatchFixture {
@@ -46,11 +48,14 @@ protected:
         engine.runFor(6);
     }
     static shell::PFM_GamePlay* level() { return shell::GameManager::Instance()->GC.get(); }
-    // Wins the running level, waits for its victory dialogue; true when the rating came with it.
+    // Wins the running level, waits for its victory dialogue; true when the
+    // rating came up over it (a moment later: the victory is seen first).
     bool win() {
         shell::GameManager::Instance()->GameWin();
         EXPECT_TRUE(engine.runUntil([] { return ui::isVisible(kWin); }, 4));
         engine.runFrames(2);
+        EXPECT_FALSE(shell::RateSystem::IsShowing()) << "offered before the victory was seen";
+        engine.runFor(RateOffer::kDelay + 0.2);
         return shell::RateSystem::IsShowing();
     }
     void nextLevel() {
@@ -94,6 +99,18 @@ TEST_F(RatingOfferTest, OfferedAfterTheThirdWinAndAGoodRatingGoesOnToTheStoresRe
         nextLevel();
         EXPECT_FALSE(win()) << "offered again after a rating, win " << RateOffer::Stored().wins;
     }
+}
+
+// A player who moves on before the offer comes up meets it after the next win.
+TEST_F(RatingOfferTest, AnOfferLeftBeforeItCameUpComesWithTheNextVictory) {
+    Preferences::setInt("RateOfferWins", 2);
+    shell::GameManager::Instance()->GameWin();
+    ASSERT_TRUE(engine.runUntil([] { return ui::isVisible(kWin); }, 4));
+    nextLevel(); // Next at once
+    EXPECT_FALSE(shell::RateSystem::IsShowing());
+    EXPECT_TRUE(RateOffer::Stored().pending);
+    EXPECT_TRUE(win()) << "the fourth win did not bring the offer the third left";
+    EXPECT_FALSE(RateOffer::Stored().pending);
 }
 
 TEST_F(RatingOfferTest, TwoDeclinesEndTheOffers) {
