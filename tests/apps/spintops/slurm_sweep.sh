@@ -5,7 +5,7 @@
 # job, whose run must equal the one-machine run byte for byte. Stops only
 # the daemons it started, by PID. Exit 77 (skipped) with the reason where
 # Slurm cannot start here.
-#   tests/app/slurm_sweep.sh SPINTOPS SWEEP_SCRIPT
+#   tests/apps/spintops/slurm_sweep.sh SPINTOPS SWEEP_SCRIPT
 set -euo pipefail
 umask 022 # munged wants its socket's folder world-executable
 SPINTOPS=$1
