@@ -43,6 +43,7 @@ void addSkins(SceneObject* skinsRoot) {
     }
     // The spin: a gentle wobble of the whole skin set while the top is alive.
     auto* anim = skinsRoot->addComponent<Animator>();
+    anim->setDrawnOnly(true);
     AnimationClip spin("Spin", 0.6f, true);
     spin.scaleKey("", 0, vec3(1)).scaleKey("", 0.3f, vec3(1.03f, 0.97f, 1.03f)).scaleKey("", 0.6f, vec3(1));
     anim->addState("Spin", spin);

@@ -1,5 +1,7 @@
 #include "engine/animation/Animator.h"
 
+#include "engine/Engine.h"
+
 #include <cmath>
 #include <exception>
 
@@ -85,6 +87,10 @@ void Animator::tick() {
     // An event may have disabled or destroyed us: then hold the pose.
     if (!isAlive() || !isActiveAndEnabled()) return;
     takeTransition();
+    if (m_drawnOnly) {
+        const Engine* engine = Engine::tryGet();
+        if (!engine || !engine->drawsFrames()) return;
+    }
     applyPose();
 }
 

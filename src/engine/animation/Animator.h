@@ -59,6 +59,10 @@ public:
     // Multiplies every state's speed; negative counts as 0.
     float speed() const { return m_speed; }
     void setSpeed(float speed) { m_speed = speed > 0 ? speed : 0.0f; }
+    // For poses that only change what is drawn (a wobble, a pulse): where no
+    // frames are drawn, time, events and transitions go on as ever and only
+    // the pose is left unwritten.
+    void setDrawnOnly(bool on) { m_drawnOnly = on; }
     bool unscaledTime() const { return m_unscaled; }
     void setUnscaledTime(bool unscaled) { m_unscaled = unscaled; }
 
@@ -101,6 +105,7 @@ private:
     std::uint64_t m_enterSerial = 0;
     float m_speed = 1;
     bool m_unscaled = false;
+    bool m_drawnOnly = false;
 };
 
 template <class T>

@@ -116,6 +116,29 @@ TEST_F(AnimatorTest, KeyframesDriveScalePositionOpacityAndActive) {
     EXPECT_EQ(fade->alpha(), 1.0f);
 }
 
+// A pose that only changes what is drawn is not written where no frames are
+// drawn; its time, events and transitions are the same either way.
+TEST_F(AnimatorTest, DrawnOnlyPosesWaitForFramesThatAreDrawn) {
+    auto* bomb = host->addComponent<ExplosionManager>();
+    AnimationClip pulse("Pulse", 1);
+    pulse.scaleKey("", 0, vec3(1)).scaleKey("", 1, vec3(3)).event(0.5f, "Explode");
+    animator->addState("Pulse", pulse).addTransition("Rest").withExitTime(1);
+    animator->addState("Rest", AnimationClip("Rest", 1, true));
+    animator->bindEvent("Explode", &ExplosionManager::Explode);
+    animator->setDrawnOnly(true);
+
+    engine.runFrames(frames(0.75));
+    EXPECT_EQ(host->transform().localScale(), vec3(1)) << "headless the pose stays unwritten";
+    EXPECT_EQ(bomb->explosions, 1) << "events fire all the same";
+    EXPECT_NEAR(animator->normalizedTime(), 0.75f, 0.02f);
+    engine.setDrawsFrames(true);
+    engine.runFrames(1);
+    EXPECT_NEAR(host->transform().localScale().x, 2.5f, 0.05f);
+    engine.setDrawsFrames(false);
+    engine.runFor(0.5);
+    EXPECT_TRUE(animator->isInState("Rest")) << "transitions go on";
+}
+
 TEST_F(AnimatorTest, MissingTargetsWarnOnceAndTheRestStillAnimates) {
     AnimationClip clip("Show", 1);
     clip.opacityKey("Child", 0, 0).positionKey("Nowhere", 0, vec3(1)).scaleKey("", 0, vec3(3));
