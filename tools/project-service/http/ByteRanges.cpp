@@ -22,13 +22,13 @@ std::optional<std::size_t> number(std::string_view s) {
     return v;
 }
 
-// One "first-last", "first-" or "-suffix" spec; nullopt when malformed,
+// One "first-last", "first-" or "-suffix" item; nullopt when malformed,
 // an empty range (first > last) when it lies past the body.
-std::optional<ByteRange> parseSpec(std::string_view spec, std::size_t size) {
-    const auto dash = spec.find('-');
+std::optional<ByteRange> parseItem(std::string_view item, std::size_t size) {
+    const auto dash = item.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const std::string_view a = trim(spec.substr(0, dash));
-    const std::string_view b = trim(spec.substr(dash + 1));
+    const std::string_view a = trim(item.substr(0, dash));
+    const std::string_view b = trim(item.substr(dash + 1));
     constexpr ByteRange kNothing{1, 0};
     if (a.empty()) {
         const auto suffix = number(b);
@@ -58,13 +58,13 @@ RangeRequest parseRanges(std::string_view header, std::size_t size) {
     header.remove_prefix(kUnit.size());
 
     std::vector<ByteRange> wanted;
-    std::size_t specs = 0;
+    std::size_t items = 0;
     while (true) {
         const auto comma = header.find(',');
-        const std::string_view spec = trim(header.substr(0, comma));
-        if (!spec.empty()) {
-            if (++specs > kMaxRanges) return {RangeRequest::Kind::Unsatisfiable, {}};
-            const auto range = parseSpec(spec, size);
+        const std::string_view item = trim(header.substr(0, comma));
+        if (!item.empty()) {
+            if (++items > kMaxRanges) return {RangeRequest::Kind::Unsatisfiable, {}};
+            const auto range = parseItem(item, size);
             if (!range) return {RangeRequest::Kind::Unsatisfiable, {}};
             if (range->first <= range->last) wanted.push_back(*range);
         }
