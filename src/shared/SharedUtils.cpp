@@ -101,6 +101,7 @@ bool listed(const std::optional<std::vector<Entry>>& list, std::string_view type
 } // namespace
 
 void SharedUtils::Log(std::string_view message, MessageSource source, MessageTypes type) {
+    if (Observer) Observer(source, type, message);
     if (type != MessageTypes::Error && !EnableLogs) return;
     std::string text(prefixOf(source));
     text += message;

@@ -48,6 +48,9 @@ public:
     // value) followed by the message. Errors are always written, the rest only
     // while EnableLogs is on.
     static void Log(std::string_view message, MessageSource source, MessageTypes type);
+    // Sees every kit line, silenced or not (a developer tool's journal); none by default.
+    using LogObserver = void (*)(MessageSource source, MessageTypes type, std::string_view message);
+    static inline LogObserver Observer = nullptr;
 
     // The text reports a failure ("failed", "sorry", "invalid", "mismatch", any case).
     static bool HasError_AW(std::string_view query);

@@ -86,6 +86,14 @@ public:
     void IsBannerAdShowing(bool value) { isBannerAdShowing = value; }
 
     // For tests and the facade's diagnostics.
+    bool IsInitialized() const { return initialized; }
+    // Seconds since the loaded app-open ad loaded; negative without one.
+    double AppOpenAge() const { return appOpenAd ? Now() - (appOpenExpireTime - APPOPEN_TIMEOUT) : -1; }
+    bool IsAppOpenOnScreen() const { return appOpenOnScreen; }
+    bool IsRewardedOnScreen() const { return rewardedOnScreen; }
+    bool IsAppOpenExpired() const { return appOpenAd && Now() >= appOpenExpireTime; }
+    // The inspector's test mode: the loaded app-open ad counts as expired now.
+    void ExpireAppOpen() { appOpenExpireTime = Now(); }
     bool IsAppOpenRequestInQueue() const { return isAppOpenRequestInQueue; }
     bool IsBannerRequestInQueue() const { return isBannerRequestInQueue; }
     bool IsInterstitialRequestInQueue() const { return isInterstitialRequestInQueue; }

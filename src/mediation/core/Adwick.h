@@ -127,6 +127,8 @@ public:
     const RetryChains& Retries() const { return retries; }
     // Why the latest walk of each format passed over each network.
     const PriorityWalks& Walks() const { return walks; }
+    // Real seconds the record's AdTimer still holds back the next interstitial; 0 when none.
+    double InterstitialCooldownLeft() const { return InterstitialWait(); }
     static const AdCounts& Counts();
     static void ResetCounts();
 

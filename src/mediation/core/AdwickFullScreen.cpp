@@ -43,7 +43,8 @@ engine::Routine waitThen(float seconds, bool realTime, std::function<void()> the
 
 void Adwick::ScheduleRetry(AdFormat format, Networks network, float seconds, bool realTime,
                            std::function<void()> then) {
-    if (!retries.begin(format, network)) return;
+    const double now = realTime ? engine::Time::unscaledTime() : engine::Time::time();
+    if (!retries.begin(format, network, now + seconds, realTime)) return;
     startRoutine(waitThen(seconds, realTime, [this, format, network, then = std::move(then)] {
         retries.end(format, network);
         then();

@@ -18,8 +18,14 @@ const char* ToString(AdFormat format) {
 
 float RetryChains::DelayFor(int attempt) { return std::ldexp(1.0f, std::clamp(attempt, 0, 6)); }
 
-bool RetryChains::begin(AdFormat format, shared::Networks network) {
-    return m_pending.insert({format, network}).second;
+bool RetryChains::begin(AdFormat format, shared::Networks network, double due, bool realTime) {
+    return m_pending.insert({{format, network}, Pending{format, network, due, realTime}}).second;
+}
+
+std::vector<RetryChains::Pending> RetryChains::list() const {
+    std::vector<Pending> out;
+    for (const auto& [key, p] : m_pending) out.push_back(p);
+    return out;
 }
 
 void RetryChains::end(AdFormat format, shared::Networks network) { m_pending.erase({format, network}); }

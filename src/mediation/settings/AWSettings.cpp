@@ -210,6 +210,8 @@ bool AWSettings::IsPlacementEnabled(shared::PlacementNames placementName) {
     return true;
 }
 
+const std::vector<shared::AdPlacement>& AWSettings::GetPlacementsFromRecord() { return Instance().recordPlacements; }
+
 std::vector<shared::Networks>& AWSettings::GetNetworkPriority() { return Instance().NetworkPriority; }
 
 int AWSettings::GetMediationNetworkPriorityIndex() {

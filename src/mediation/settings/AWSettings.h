@@ -142,6 +142,7 @@ public:
     // The placements of a project record fetched by the kit itself (the demo
     // screen), kept in memory; an empty list lets the shell's rows decide again.
     static void SetPlacementsFromRecord(std::vector<shared::AdPlacement> placements);
+    static const std::vector<shared::AdPlacement>& GetPlacementsFromRecord();
     // The list itself, not a copy.
     static std::vector<shared::Networks>& GetNetworkPriority();
     // Index of the first MEDIATION entry; 0 when there is none.

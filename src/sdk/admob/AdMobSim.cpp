@@ -81,6 +81,8 @@ AdMobSim::Planned AdMobSim::plan(Format format, const std::string& adUnit, const
     // Drawn for every load, refused or not, so the stream does not depend on refusals.
     out.decision = sim::decideLoad(formatProfile(format), profile().timeoutSeconds, m_sim.random(kNetwork),
                                    m_scriptIndex[format]);
+    m_sim.applyForcedLoad(kNetwork, out.decision.outcome, out.decision.code);
+    if (out.decision.outcome == sim::LoadOutcome::Timeout) out.decision.delay = profile().timeoutSeconds;
     out.testAd = isSampleUnit(adUnit);
     auto extra = [&request](const char* key) {
         auto it = request.Extras.find(key);

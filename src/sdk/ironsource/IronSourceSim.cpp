@@ -45,6 +45,8 @@ AdInfo IronSourceSim::adInfo() const { return {profile().adNetwork, profile().en
 
 sim::LoadDecision IronSourceSim::plan(const sim::FormatProfile& format, std::size_t& scriptIndex) {
     sim::LoadDecision d = sim::decideLoad(format, profile().timeoutSeconds, m_sim.random(kNetwork), scriptIndex);
+    m_sim.applyForcedLoad(kNetwork, d.outcome, d.code);
+    if (d.outcome == sim::LoadOutcome::Timeout) d.delay = profile().timeoutSeconds;
     // An IronSource completion always carries something.
     if (d.outcome == sim::LoadOutcome::NullNull) d.outcome = sim::LoadOutcome::Fill;
     if (!initialized) {

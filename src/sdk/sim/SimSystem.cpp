@@ -155,4 +155,17 @@ void SimSystem::poll() {
     }
 }
 
+std::optional<ScriptedLoad> SimSystem::forcedLoad(std::string_view network) const {
+    auto it = m_forced.find(network);
+    return it == m_forced.end() ? std::nullopt : std::optional<ScriptedLoad>(it->second);
+}
+
+void SimSystem::applyForcedLoad(std::string_view network, LoadOutcome& outcome, int& code) {
+    auto it = m_forced.find(network);
+    if (it == m_forced.end()) return;
+    outcome = it->second.outcome;
+    code = it->second.code;
+    m_forced.erase(it);
+}
+
 } // namespace sdk::sim

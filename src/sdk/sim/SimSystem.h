@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -64,6 +65,13 @@ public:
     static SimSystem& install(engine::Engine& engine, StandInSettings settings);
 
     const AdProfile& profile() const { return m_profile; }
+    // A developer's override of a network's next load (any format), before
+    // its script and rates: used once, then the profile decides again. The
+    // draws of that load are still taken, so the stream is not shifted.
+    void forceNextLoad(const std::string& network, ScriptedLoad load) { m_forced[network] = load; }
+    std::optional<ScriptedLoad> forcedLoad(std::string_view network) const;
+    // Applies and clears the override of `network`, if any.
+    void applyForcedLoad(std::string_view network, LoadOutcome& outcome, int& code);
     void setProfile(AdProfile profile) { m_profile = std::move(profile); }
     // Reseeds every network's stream.
     void seed(std::uint64_t seed);
@@ -114,6 +122,7 @@ private:
     void run(const Task& task);
 
     AdProfile m_profile;
+    std::map<std::string, ScriptedLoad, std::less<>> m_forced;
     std::map<std::string, engine::RandomSource, std::less<>> m_streams;
     std::uint64_t m_seed;
     bool m_viewerActive;
