@@ -6,6 +6,7 @@
 #include "content/scenes/SplashScene.h"
 #include "content/templates/TopTemplates.h"
 #include "mediation/demo/DemoScene.h"
+#include "mediation/inspector/InspectorScene.h"
 #include "shell/core/Scenes.h"
 
 namespace content {
@@ -20,14 +21,16 @@ void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene(sceneName(Scenes::GamePlay), buildGamePlayScene);
     scenes.registerScene(kHarnessScene, buildHarnessScene);
     scenes.registerScene(mediation::kDemoSceneName, mediation::BuildDemoScene);
+    scenes.registerScene(mediation::kInspectorSceneName, mediation::BuildInspectorScene);
 }
 
 std::optional<std::string> developerScene(const std::string& option) {
     if (option == "harness") return std::string(kHarnessScene);
     if (option == "demo") return std::string(mediation::kDemoSceneName);
+    if (option == "inspector") return std::string(mediation::kInspectorSceneName);
     return std::nullopt;
 }
 
-std::vector<std::string> developerSceneOptions() { return {"harness", "demo"}; }
+std::vector<std::string> developerSceneOptions() { return {"harness", "demo", "inspector"}; }
 
 } // namespace content

@@ -17,12 +17,14 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/MenuScript.h"
 #include "mediation/core/Adwick.h"
+#include "mediation/inspector/KitJournal.h"
+#include "mediation/inspector/MediationState.h"
 #include "sdk/analytics/GameAnalytics.h"
 
 namespace spintops {
 namespace {
 
-int runHeadless(double seconds, const content::Launch& launch) {
+int runHeadless(double seconds, const content::Launch& launch, const std::string& mediationState) {
     engine::Engine engine;
     backend::NullBackend presenter(engine);
     engine::AppInfo::setQuitHandler([&engine] { engine.quit(); });
@@ -30,6 +32,7 @@ int runHeadless(double seconds, const content::Launch& launch) {
     launch.start(engine, startup);
     engine.step();
     if (!launch.addPlayerStandIns()) return 1;
+    if (!mediationState.empty()) mediation::KitJournal::Install();
     engine.runFor(seconds);
     // The run's time ran out before its script was done: what was asked for did not happen.
     bool scriptUnfinished = false;
@@ -41,6 +44,8 @@ int runHeadless(double seconds, const content::Launch& launch) {
                            " s of game time before the script was done, at step \"" + s->currentStep() + "\"");
         scriptUnfinished = true;
     }
+    // What the inspector would show at the quit, for a bug report.
+    if (!mediationState.empty()) mediation::WriteMediationState(mediationState);
     // Ends as a player's quit does, whether a script quit or the time ran out:
     // the quit events (app_quit, session_end) go out before the process ends.
     engine.quit();
@@ -70,6 +75,7 @@ Command addRunCommand(CLI::App& parent) {
         bool autopilot = false;
         std::string script;
         LaunchOptions launch;
+        std::string mediationState;
     };
     auto o = std::make_shared<Options>();
     CLI::App* cmd = parent.add_subcommand("run", "Run the game from its first scene");
@@ -79,6 +85,9 @@ Command addRunCommand(CLI::App& parent) {
     addGameOptions(*cmd, o->launch, "Who answers the consent form (default: accept headless, else the player)");
     cmd->add_flag("--autopilot", o->autopilot, "The player's top steers itself");
     cmd->add_option("--script", o->script, "Simulated menu presses (headless); the run ends at its \"quit\"");
+    cmd->add_option("--mediation-state", o->mediationState,
+                    "Write the mediation kit's state (networks, walks, placements, events) as JSON to FILE at quit "
+                    "(headless)");
     addProcessOptions(*cmd, o->launch);
 
     return {cmd, [o, cmd]() -> int {
@@ -101,7 +110,7 @@ Command addRunCommand(CLI::App& parent) {
                 sdk::native::NativeProfile native;
                 native.interactive = !o->script.empty();
                 launch->native = native;
-                return runHeadless(o->seconds, *launch);
+                return runHeadless(o->seconds, *launch, o->mediationState);
             }};
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "mediation/demo/AW_Demo.h"
+#include "mediation/inspector/AW_Inspector.h"
 #include "mediation/settings/AWSettings.h"
 
 namespace mediation {
@@ -86,6 +87,7 @@ void BuildDemoScene(Scene&) {
     v.PrivacyButton = button(setup, "PrivacyButton", 1, "Privacy settings");
     v.ResetConsent = button(setup, "ResetConsent", 2, "Reset consent");
     v.FailMediationToggle = toggle(setup, "FailMediationToggle", 3, "Fail mediation");
+    button(setup, "InspectorButton", 4, "Inspector", ui::palette::gold)->onClick.add([] { AW_Inspector::Open(); });
 
     SceneObject* banners = column(canvas, "Banners", -170, "Banner and MREC");
     v.ShowBannerButton = button(banners, "ShowBannerButton", 0, "Show banner");
