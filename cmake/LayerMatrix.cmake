@@ -72,7 +72,7 @@ set(SPINTOPS_LAYER_content_USES
 # The game starts the mediation kit and its consent step, and sets up the
 # stand-ins; the networks themselves stay behind the facade.
 set(SPINTOPS_LAYER_content_FACES
-  mediation/consent/ mediation/core/Adwick.h mediation/demo/DemoScene.h mediation/settings/
+  mediation/consent/ mediation/core/Adwick.h mediation/demo/DemoScene.h mediation/inspector/InspectorScene.h mediation/settings/
   mediation/veltoads/VeltoAdsLink.h
   sdk/native/ sdk/consent/ sdk/sim/)
 
