@@ -225,6 +225,10 @@ private:
     void RewardedClosed(shared::Networks network);
     // Refuses (logged) while an ad or the spotlight is on screen.
     bool RefuseOverFullScreen(const char* format);
+    // Why RefuseOverFullScreen refused.
+    std::string FullScreenUpReason() const;
+    // The placement is one of the game's and its switch (record, else shell settings) is off.
+    static bool PlacementDisabled(const std::string& placementName);
     void EndFullScreen();
     // An ad came on screen: it is counted and reported "show" only now.
     void InterstitialOpened(shared::Networks network);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include "mediation/adapters/AW_AdMob.h"
 #include "mediation/adapters/AW_IronSource.h"
+#include "mediation/analytics/AsciiLower.h"
 #include "mediation/core/AdwickInternal.h"
 #include "mediation/crosspromo/CrossPromoNetwork.h"
 #include "mediation/core/BackgroundAds.h"
@@ -55,6 +56,18 @@ void Adwick::SkipNetwork(AdFormat format, int i, Networks network, const std::st
     if (i == 0) walks.start(format);
     walks.skip(format, network, why);
     info(std::string("Skipping ") + net(network) + " for " + ToString(format) + ": " + why + ".");
+}
+
+std::string Adwick::FullScreenUpReason() const {
+    return fullScreen != FullScreen::None ? "another full-screen ad is on screen" : "the spotlight is on screen";
+}
+
+bool Adwick::PlacementDisabled(const std::string& placementName) {
+    // Only the game's own placements have a switch; other names (the demo's) have none.
+    for (const auto& n : shared::kPlacementNames)
+        if (ToLowerAscii(std::string(n.name)) == ToLowerAscii(placementName))
+            return !AWSettings::IsPlacementEnabled(shared::PlacementNames(n.value));
+    return false;
 }
 
 bool Adwick::RefuseOverFullScreen(const char* format) {
@@ -362,12 +375,23 @@ bool Adwick::IsInterstitialAvailable(Networks network) {
 void Adwick::ShowInterstitial(const std::string& placementName, Networks placementNetwork, int i) {
     if (!AWSettings::IsAdvertisementsEnabled()) {
         info("Cannot show interstitial ad. Advertisements enabled: False");
+        walks.refuse(AdFormat::Interstitial, "advertisements off");
         return;
     }
-    if (RefuseOverFullScreen("interstitial ad")) return;
+    if (i == 0 && PlacementDisabled(placementName)) {
+        info("Cannot show interstitial ad: placement " + placementName + " is disabled.");
+        walks.refuse(AdFormat::Interstitial, "placement " + placementName + " disabled");
+        return;
+    }
+    if (RefuseOverFullScreen("interstitial ad")) {
+        walks.refuse(AdFormat::Interstitial, FullScreenUpReason());
+        return;
+    }
     if (const double wait = InterstitialWait(); wait > 0) {
         info("Cannot show interstitial ad for placement " + placementName + ": AdTimer (" + seconds(adTimer) +
              ") holds the next one back for " + seconds(wait) + " more.");
+        walks.refuse(AdFormat::Interstitial, "capped: AdTimer (" + seconds(adTimer) + ") holds it back " +
+                                                 seconds(wait) + " more");
         return;
     }
     if (pastEnd(i)) {
@@ -500,7 +524,10 @@ bool Adwick::IsRewardedVideoAvailable(int i) {
 }
 
 void Adwick::ShowRewardedVideo(const std::string& placementName, int i) {
-    if (RefuseOverFullScreen("rewarded ad")) return;
+    if (RefuseOverFullScreen("rewarded ad")) {
+        walks.refuse(AdFormat::Rewarded, FullScreenUpReason());
+        return;
+    }
     if (pastEnd(i)) {
         if (!retries.isPending(AdFormat::Rewarded, Networks::AUTO))
             ScheduleRetry(AdFormat::Rewarded, Networks::AUTO, kRewardedNoFillDelay, false,

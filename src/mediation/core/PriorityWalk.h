@@ -23,6 +23,10 @@ public:
     void skip(AdFormat format, shared::Networks network, std::string why) {
         m_last[format].push_back({network, std::move(why)});
     }
+    // A show refused before any network was tried: the record holds the reason alone (network AUTO).
+    void refuse(AdFormat format, std::string why) {
+        m_last[format] = {{shared::Networks::AUTO, std::move(why)}};
+    }
     const std::vector<WalkSkip>& last(AdFormat format) const {
         static const std::vector<WalkSkip> none;
         auto it = m_last.find(format);

@@ -60,7 +60,11 @@ std::string ShowsPanel(const Json& s) {
         for (const Json& k : skips) out += "\n    " + str(k["network"]) + " skipped: " + str(k["why"]);
         out += "\n";
     }
-    out += "\nAdTimer " + str(s["ad_timer"]["seconds"]) + " s, cooldown " + str(s["ad_timer"]["cooldown_left"]) +
+    out += "\nRetries pending:";
+    if (s["retries"].empty()) out += " none";
+    for (const Json& r : s["retries"])
+        out += "\n  " + str(r["format"]) + " (" + str(r["network"]) + ") in " + str(r["seconds_left"]) + " s";
+    out += "\n\nAdTimer " + str(s["ad_timer"]["seconds"]) + " s, cooldown " + str(s["ad_timer"]["cooldown_left"]) +
            " s left\nBanner " + str(s["banner_position"]) + ", MREC " + str(s["mrec_position"]) + "\n\nPlacements:\n";
     for (const Json& p : s["placements"])
         out += "  " + str(p["name"]) + ": " + (p["enabled"].get<bool>() ? "on" : "OFF") + ", " + str(p["network"]) + "\n";

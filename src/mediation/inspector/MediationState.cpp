@@ -17,6 +17,7 @@
 #include "shared/ShellSettings.h"
 
 #include <cmath>
+#include <optional>
 
 namespace mediation {
 namespace {
@@ -73,14 +74,15 @@ Json lastError(const std::string& network) {
     return nullptr;
 }
 
-Json retriesOf(const Adwick* facade, Networks network) {
+// The pending retries of `network`; of every network (AUTO: a walk of the whole list) when none.
+Json retriesOf(const Adwick* facade, std::optional<Networks> network) {
     Json list = Json::array();
     if (!facade) return list;
     for (const RetryChains::Pending& p : facade->Retries().list()) {
-        if (p.network != network) continue;
+        if (network && p.network != *network) continue;
         const double now = p.realTime ? engine::Time::unscaledTime() : engine::Time::time();
-        list.push_back({{"format", key(p.format)}, {"seconds_left", tenths(std::max(0.0, p.due - now))},
-                        {"clock", p.realTime ? "real" : "scaled"}});
+        list.push_back({{"format", key(p.format)}, {"network", shared::ToString(p.network)},
+                        {"seconds_left", tenths(std::max(0.0, p.due - now))}, {"clock", p.realTime ? "real" : "scaled"}});
     }
     return list;
 }
@@ -198,6 +200,7 @@ Json MediationState(const JournalFilter& filter) {
         walks[key(f)] = skips;
     }
     j["last_walks"] = walks;
+    j["retries"] = retriesOf(facade, std::nullopt);
     j["placements"] = placements();
     j["ad_timer"] = {{"seconds", AWSettings::GetAdTimer()},
                      {"cooldown_left", facade ? tenths(facade->InterstitialCooldownLeft()) : 0.0}};
