@@ -223,6 +223,8 @@ private:
     void InterstitialClosed(shared::Networks network);
     void RewardedCompleted(shared::Networks network);
     void RewardedClosed(shared::Networks network);
+    // `network` (of the list) has a video loaded.
+    bool HasRewarded(shared::Networks network) const;
     // Refuses (logged) while an ad or the spotlight is on screen.
     bool RefuseOverFullScreen(const char* format);
     // Why RefuseOverFullScreen refused.
@@ -296,6 +298,17 @@ private:
     engine::RoutineId loaderLimit = 0;
     RetryChains retries;
     PriorityWalks walks;
+    // The walks of the priority list (PriorityWalk.h, AdwickWalks.cpp).
+    enum class WalkOf { Request, Show, Check };
+    static const WalkRules& RulesOf(AdFormat format, WalkOf walk);
+    // Walks the list from entry i by `rules`, each network served by `steps`.
+    void Walk(const WalkRules& rules, int i, const WalkSteps& steps);
+    bool IsStarted(shared::Networks network) const;
+    // Past the end of a request walk: the format's next retry, 2^n s on,
+    // unless one is pending (then false).
+    bool RetryRequest(AdFormat format, int& attempt, std::function<void()> request);
+    void LogNoFill(AdFormat format);
+    void LogCannotShow(AdFormat format, shared::Networks network);
     // Logs and records why the walk of `format` passes over entry i (a walk
     // from index 0 starts a new record).
     void SkipNetwork(AdFormat format, int i, shared::Networks network, const std::string& why);

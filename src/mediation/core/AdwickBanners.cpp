@@ -21,9 +21,6 @@ using shared::Networks;
 
 namespace {
 
-int listSize() { return int(AWSettings::GetNetworkPriority().size()); }
-Networks entryAt(int i) { return AWSettings::GetNetworkPriority()[std::size_t(i)]; }
-bool pastEnd(int i) { return i < 0 || i >= listSize(); }
 const char* kGeneric = "generic";
 
 } // namespace

@@ -28,9 +28,6 @@ std::string seconds(double s) {
     return text;
 }
 
-int listSize() { return int(AWSettings::GetNetworkPriority().size()); }
-Networks entryAt(int i) { return AWSettings::GetNetworkPriority()[std::size_t(i)]; }
-bool pastEnd(int i) { return i < 0 || i >= listSize(); }
 
 engine::Routine waitThen(float seconds, bool realTime, std::function<void()> then) {
     if (realTime)
@@ -453,74 +450,58 @@ void Adwick::InterstitialClosed(Networks network) {
 // Rewarded -----------------------------------------------------------------
 
 void Adwick::RequestRewarded(int i) {
-    if (pastEnd(i)) {
-        if (retries.isPending(AdFormat::Rewarded, Networks::AUTO)) return;
-        const float delay = RetryChains::DelayFor(++rewardedRetryAttempt);
-        info("Retrying rewarded ad request in " + std::to_string(int(delay)) + " seconds.");
-        ScheduleRetry(AdFormat::Rewarded, Networks::AUTO, delay, false, [this] { RequestRewarded(0); });
-        return;
-    }
-    rewardedPriorityIndex = i;
-    const Networks network = entryAt(i);
-    info("Requesting rewarded for network: " + net(network));
-    if (network != Networks::MEDIATION && network != Networks::ADMOB) {
-        // Passed over, so that every walk without a video ends in the retry.
-        warning("Invalid network value (" + net(network) + ") for rewarded ad.");
-        SkipNetwork(AdFormat::Rewarded, i, network, "not a network");
-        RequestRewarded(i + 1);
-        return;
-    }
-    const bool mediation = network == Networks::MEDIATION;
-    if (mediation ? !_IronSource : !_AdMob) {
-        // A network that was never started (no key) is no reason to stop the walk.
-        info(net(network) + " is not started; trying the next network for rewarded.");
-        SkipNetwork(AdFormat::Rewarded, i, network, "not started");
-        RequestRewarded(i + 1);
-        return;
-    }
-    engine::Event<>& shown = mediation ? _IronSource->OnRewardedShowEvent : _AdMob->OnRewardedShowEvent;
-    engine::Event<>& loaded = mediation ? _IronSource->OnRewardedLoadSuccessEvent : _AdMob->OnRewardedLoadSuccessEvent;
-    engine::Event<>& failed = mediation ? _IronSource->OnRewardedLoadFailedEvent : _AdMob->OnRewardedLoadFailedEvent;
-    replace(shown, this, [this, network] { RewardedOpened(network); });
-    replace(loaded, this, [this, network] {
-        info(net(network) + " rewarded Ad Loaded !");
-        rewardedRetryAttempt = 0;
-        OnRewardedVideoLoadSuccessEvent.invoke();
-    });
-    replace(failed, this, [this, network, i] {
-        info(net(network) + " rewarded Ad Failed to load !");
-        OnRewardedVideoLoadFailedEvent.invoke();
-        RequestRewarded(i + 1);
-    });
-    if (mediation) {
+    WalkSteps steps;
+    steps.end = [this] { RetryRequest(AdFormat::Rewarded, rewardedRetryAttempt, [this] { RequestRewarded(0); }); };
+    steps.enter = [this](int at) { rewardedPriorityIndex = at; };
+    steps.serve = [this](int at, Networks network) {
+        const bool mediation = network == Networks::MEDIATION;
+        engine::Event<>& shown = mediation ? _IronSource->OnRewardedShowEvent : _AdMob->OnRewardedShowEvent;
+        engine::Event<>& loaded =
+            mediation ? _IronSource->OnRewardedLoadSuccessEvent : _AdMob->OnRewardedLoadSuccessEvent;
+        engine::Event<>& failed = mediation ? _IronSource->OnRewardedLoadFailedEvent : _AdMob->OnRewardedLoadFailedEvent;
+        replace(shown, this, [this, network] { RewardedOpened(network); });
+        replace(loaded, this, [this, network] {
+            info(net(network) + " rewarded Ad Loaded !");
+            rewardedRetryAttempt = 0;
+            OnRewardedVideoLoadSuccessEvent.invoke();
+        });
+        replace(failed, this, [this, network, at] {
+            info(net(network) + " rewarded Ad Failed to load !");
+            OnRewardedVideoLoadFailedEvent.invoke();
+            RequestRewarded(at + 1);
+        });
+        if (!mediation) {
+            _AdMob->RequestRewarded();
+            return StepEnd::Done;
+        }
         // The SDK loads its videos by itself and reports a failure only when
         // availability changes: while it has none the walk goes on, to the
         // next network or, from the last entry, to the retry; otherwise a
         // shortage at IronSource would end rewarded videos for the session.
-        if (_IronSource->IsRewardedAvailable()) {
-            OnRewardedVideoLoadSuccessEvent.invoke();
-        } else {
-            SkipNetwork(AdFormat::Rewarded, i, network, "no video loaded (the SDK loads its own)");
-            RequestRewarded(i + 1);
+        if (!_IronSource->IsRewardedAvailable()) {
+            SkipNetwork(AdFormat::Rewarded, at, network, "no video loaded (the SDK loads its own)");
+            return StepEnd::Next;
         }
-    } else {
-        _AdMob->RequestRewarded();
-    }
+        OnRewardedVideoLoadSuccessEvent.invoke();
+        return StepEnd::Done;
+    };
+    Walk(RulesOf(AdFormat::Rewarded, WalkOf::Request), i, steps);
+}
+
+bool Adwick::HasRewarded(Networks network) const {
+    return network == Networks::MEDIATION ? _IronSource && _IronSource->IsRewardedAvailable()
+                                          : _AdMob && _AdMob->IsRewardedAvailable();
 }
 
 bool Adwick::IsRewardedVideoAvailable(int i) {
-    for (int j = std::max(i, 0); j < listSize(); ++j) {
-        const Networks network = entryAt(j);
-        info("Checking availability of rewarded for network: " + net(network));
-        if (network == Networks::MEDIATION) {
-            if (_IronSource && _IronSource->IsRewardedAvailable()) return true;
-        } else if (network == Networks::ADMOB) {
-            if (_AdMob && _AdMob->IsRewardedAvailable()) return true;
-        } else {
-            warning("Invalid network value (" + net(network) + ") for rewarded ad.");
-        }
-    }
-    return false;
+    bool found = false;
+    WalkSteps steps;
+    steps.serve = [this, &found](int, Networks network) {
+        found = HasRewarded(network);
+        return found ? StepEnd::Done : StepEnd::Next;
+    };
+    Walk(RulesOf(AdFormat::Rewarded, WalkOf::Check), std::max(i, 0), steps);
+    return found;
 }
 
 void Adwick::ShowRewardedVideo(const std::string& placementName, int i) {
@@ -528,47 +509,44 @@ void Adwick::ShowRewardedVideo(const std::string& placementName, int i) {
         walks.refuse(AdFormat::Rewarded, FullScreenUpReason());
         return;
     }
-    if (pastEnd(i)) {
+    WalkSteps steps;
+    steps.end = [this, &placementName] {
         if (!retries.isPending(AdFormat::Rewarded, Networks::AUTO))
             ScheduleRetry(AdFormat::Rewarded, Networks::AUTO, kRewardedNoFillDelay, false,
                           [this] { RequestRewarded(0); });
-        info("Rewarded Ad Failed to show: No Fill !");
+        LogNoFill(AdFormat::Rewarded);
         RewardedVideoEvent("fail", placementName);
-        return;
-    }
-    const Networks network = entryAt(i);
-    if (network != Networks::MEDIATION && network != Networks::ADMOB) {
-        warning("Invalid network value (" + net(network) + ") for rewarded ad.");
-        ShowRewardedVideo(placementName, i + 1);
-        return;
-    }
-    const bool mediation = network == Networks::MEDIATION;
-    const bool available = mediation ? (_IronSource && _IronSource->IsRewardedAvailable())
-                                     : (_AdMob && _AdMob->IsRewardedAvailable());
-    info("Checking availability of rewarded for network: " + net(network));
-    if (!available) {
-        warning("Cannot show " + net(network) + " rewarded ad.");
-        ShowRewardedVideo(placementName, i + 1);
-        return;
-    }
-    engine::Event<>& completed = mediation ? _IronSource->OnRewardedCompleteEvent : _AdMob->OnRewardedCompleteEvent;
-    engine::Event<>& closed = mediation ? _IronSource->OnRewardedCloseEvent : _AdMob->OnRewardedCloseEvent;
-    // The reward moment only pays; the close (with or without a reward)
-    // resumes background ads and asks for the next video. The networks send
-    // the reward before or after the close.
-    engine::Event<>& shown = mediation ? _IronSource->OnRewardedShowEvent : _AdMob->OnRewardedShowEvent;
-    replace(completed, this, [this, network] { RewardedCompleted(network); });
-    replace(closed, this, [this, network] { RewardedClosed(network); });
-    replace(shown, this, [this, network] { RewardedOpened(network); });
-    info("Showing rewarded for network: " + net(network));
-    fullScreen = FullScreen::Rewarded;
-    rewardedShow = {placementName, false};
-    rewardOwed = true;
-    PauseBackgroundAds();
-    if (mediation)
-        _IronSource->ShowRewardedVideo();
-    else
-        _AdMob->ShowRewarded();
+    };
+    steps.serve = [this, &placementName](int, Networks network) {
+        const bool available = HasRewarded(network);
+        info("Checking availability of rewarded for network: " + net(network));
+        if (!available) {
+            LogCannotShow(AdFormat::Rewarded, network);
+            return StepEnd::Next;
+        }
+        const bool mediation = network == Networks::MEDIATION;
+        engine::Event<>& completed =
+            mediation ? _IronSource->OnRewardedCompleteEvent : _AdMob->OnRewardedCompleteEvent;
+        engine::Event<>& closed = mediation ? _IronSource->OnRewardedCloseEvent : _AdMob->OnRewardedCloseEvent;
+        // The reward moment only pays; the close (with or without a reward)
+        // resumes background ads and asks for the next video. The networks send
+        // the reward before or after the close.
+        engine::Event<>& shown = mediation ? _IronSource->OnRewardedShowEvent : _AdMob->OnRewardedShowEvent;
+        replace(completed, this, [this, network] { RewardedCompleted(network); });
+        replace(closed, this, [this, network] { RewardedClosed(network); });
+        replace(shown, this, [this, network] { RewardedOpened(network); });
+        info("Showing rewarded for network: " + net(network));
+        fullScreen = FullScreen::Rewarded;
+        rewardedShow = {placementName, false};
+        rewardOwed = true;
+        PauseBackgroundAds();
+        if (mediation)
+            _IronSource->ShowRewardedVideo();
+        else
+            _AdMob->ShowRewarded();
+        return StepEnd::Done;
+    };
+    Walk(RulesOf(AdFormat::Rewarded, WalkOf::Show), i, steps);
 }
 
 void Adwick::RewardedCompleted(Networks network) {

@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "shared/SharedEnums.h"
 #include "mediation/core/AdCounts.h"
+#include "mediation/settings/AWSettings.h"
 #include "shared/SharedUtils.h"
 
 namespace mediation {
@@ -22,6 +23,11 @@ inline void info(const std::string& text) {
 inline void warning(const std::string& text) {
     shared::SharedUtils::Log(text, shared::SharedUtils::MessageSource::AW, shared::SharedUtils::MessageTypes::Warning);
 }
+
+// The network priority list, indexed from 0.
+inline int listSize() { return int(AWSettings::GetNetworkPriority().size()); }
+inline shared::Networks entryAt(int i) { return AWSettings::GetNetworkPriority()[std::size_t(i)]; }
+inline bool pastEnd(int i) { return i < 0 || i >= listSize(); }
 
 inline std::string net(shared::Networks network) { return shared::ToString(network); }
 inline std::string boolText(bool value) { return value ? "True" : "False"; }
