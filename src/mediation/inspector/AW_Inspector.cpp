@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "mediation/core/Adwick.h"
 #include "mediation/demo/AW_Demo.h"
 #include "mediation/inspector/InspectorText.h"
 #include "mediation/inspector/KitJournal.h"
@@ -53,6 +54,17 @@ void pressDemo(WeakRef<ui::Button> AW_Demo::*button) {
     (demo->*button)->onClick.invoke();
 }
 
+// A show at one of the game's placements, so its switch applies as in the game.
+void showThroughFacade(bool rewarded) {
+    Adwick* facade = Adwick::Instance();
+    if (!facade || !facade->IsInitialized()) {
+        KitJournal::Add("info", "Inspector: mediation has not started; nothing to show");
+        return;
+    }
+    if (rewarded) facade->ShowRewardedVideo("RevivePlayer", 0);
+    else facade->ShowInterstitial("LevelComplete", shared::Networks::AUTO, 0);
+}
+
 std::string filterName(const std::string& value) { return value.empty() ? "all" : value; }
 
 void relabel(const WeakRef<ui::Button>& button, const std::string& text) {
@@ -92,14 +104,17 @@ void AW_Inspector::build() {
     SceneObject* modes = ui::uiElement(canvas, "Modes", vec2(0, 1), vec2(110, -380), vec2(200, 640));
     int row = 0;
     auto add = [&](const char* name, const char* label, std::function<void()> fn, ui::Color color = ui::palette::plain) {
-        ui::Button* b = ui::uiButton(modes, name, vec2(0, 296 - row++ * 42.0f), vec2(196, 36), label, {color, 14});
+        // A label to begin with, so the cycling buttons have one to change.
+        ui::Button* b = ui::uiButton(modes, name, vec2(0, 300 - row++ * 40.0f), vec2(196, 34), *label ? label : "-",
+                                     {color, 14});
         b->onClick.add(std::move(fn));
         return b;
     };
     add("StartButton", "Start mediation", [] { pressDemo(&AW_Demo::InitializeButton); }, ui::palette::go)
         ->setPrimary(true);
-    add("InterstitialButton", "Show interstitial", [] { pressDemo(&AW_Demo::ShowInterstitialButton); });
-    add("RewardedButton", "Show rewarded", [] { pressDemo(&AW_Demo::ShowRewardedButton); });
+    // Straight to the facade, loaded or not, so the walk and its reasons show whatever the state.
+    add("InterstitialButton", "Show interstitial", [] { showThroughFacade(false); });
+    add("RewardedButton", "Show rewarded", [] { showThroughFacade(true); });
     add("AdMobFillButton", "AdMob next: fill", [] { TestModes::ForceNextLoad("admob", ForcedLoad::Fill); });
     add("AdMobNoFillButton", "AdMob next: no fill", [] { TestModes::ForceNextLoad("admob", ForcedLoad::NoFill); });
     admobErrorButton = add("AdMobErrorButton", "", [this] {

@@ -68,7 +68,7 @@ Json lastError(const std::string& network) {
     const auto& lines = KitJournal::Lines();
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const std::string lower = ToLowerAscii(it->text);
-        if (it->network == network && (lower.find("fail") != std::string::npos || it->severity != "info"))
+        if (it->network == network && (lower.find("fail") != std::string::npos || it->severity == "error"))
             return {{"time", tenths(it->time)}, {"format", it->format}, {"text", it->text}};
     }
     return nullptr;
