@@ -37,7 +37,17 @@ std::unique_ptr<DownloadFile> DownloadFile::create(const fs::path& target, std::
         fs::path temp = folder / ("." + name + ".part-" + std::to_string(::getpid()) + "-" +
                                   std::to_string(counter.fetch_add(1)));
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) return std::unique_ptr<DownloadFile>(new DownloadFile(folder / target.filename(), temp, fd));
+        if (fd >= 0) {
+            try {
+                return std::unique_ptr<DownloadFile>(new DownloadFile(folder / target.filename(), temp, fd));
+            } catch (const std::system_error& e) {
+                // No writer thread to be had: nothing is left behind.
+                ::close(fd);
+                ::unlink(temp.c_str());
+                error = std::string("cannot start the download's writer: ") + e.what();
+                return nullptr;
+            }
+        }
         if (errno != EEXIST) {
             error = "cannot create a temporary file in '" + folder.string() + "': " + reason(errno);
             return nullptr;
