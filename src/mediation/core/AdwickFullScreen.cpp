@@ -137,62 +137,44 @@ void Adwick::RequestAppOpen(int i) {
         RequestAds();
         return;
     }
-    if (pastEnd(i)) {
-        if (retries.isPending(AdFormat::AppOpen, Networks::AUTO)) return;
-        const float delay = RetryChains::DelayFor(++appOpenRetryAttempt);
-        info("Retrying App Open ad request in " + std::to_string(int(delay)) + " seconds.");
-        ScheduleRetry(AdFormat::AppOpen, Networks::AUTO, delay, false, [this] { RequestAppOpen(0); });
+    WalkSteps steps;
+    steps.end = [this] {
         // Nothing came for the launch: the other formats need not wait for it.
-        RequestAds();
-        return;
-    }
-    removeOwn(OnAppOpenLoadSuccessEvent, this);
-    if (!appOpenShownAtfirstStart && AWSettings::IsPlacementEnabled(shared::PlacementNames::AppOpen)) {
-        add(OnAppOpenLoadSuccessEvent, this, [this] {
-            removeOwn(OnAppOpenLoadSuccessEvent, this);
-            if (appOpenShownAtfirstStart) return;
-            appOpenShownAtfirstStart = true;
-            ToggleAppOpenLoader(true);
-            ShowAppOpen(0, false);
+        if (RetryRequest(AdFormat::AppOpen, appOpenRetryAttempt, [this] { RequestAppOpen(0); })) RequestAds();
+    };
+    steps.enter = [this](int at) {
+        removeOwn(OnAppOpenLoadSuccessEvent, this);
+        if (!appOpenShownAtfirstStart && AWSettings::IsPlacementEnabled(shared::PlacementNames::AppOpen)) {
+            add(OnAppOpenLoadSuccessEvent, this, [this] {
+                removeOwn(OnAppOpenLoadSuccessEvent, this);
+                if (appOpenShownAtfirstStart) return;
+                appOpenShownAtfirstStart = true;
+                ToggleAppOpenLoader(true);
+                ShowAppOpen(0, false);
+            });
+        } else {
+            // Placement off, or the launch chance has passed (a scene change before
+            // the networks reported): the first requests need not wait.
+            RequestAds();
+        }
+        appOpenPriorityIndex = at;
+    };
+    steps.serve = [this](int at, Networks network) {
+        replace(_AdMob->OnAppOpenShowEvent, this, [this, network] { AppOpenOpened(network); });
+        replace(_AdMob->OnAppOpenLoadSuccessEvent, this, [this, network] {
+            info(net(network) + " App Open Ad Loaded !");
+            appOpenRetryAttempt = 0;
+            OnAppOpenLoadSuccessEvent.invoke();
         });
-    } else {
-        // Placement off, or the launch chance has passed (a scene change before
-        // the networks reported): the first requests need not wait.
-        RequestAds();
-    }
-    appOpenPriorityIndex = i;
-    const Networks network = entryAt(i);
-    info("Requesting app open for network: " + net(network));
-    if (network == Networks::MEDIATION) {
-        info(net(network) + " App Open Ad Support not available!");
-        SkipNetwork(AdFormat::AppOpen, i, network, "no app-open ads");
-        RequestAppOpen(i + 1);
-        return;
-    }
-    if (network != Networks::ADMOB) {
-        // Not a network of this format: passed over, so the walk still ends in a retry.
-        warning("Invalid network value (" + net(network) + ") for App Open ad.");
-        SkipNetwork(AdFormat::AppOpen, i, network, "not a network");
-        RequestAppOpen(i + 1);
-        return;
-    }
-    if (!_AdMob) {
-        SkipNetwork(AdFormat::AppOpen, i, network, "not started");
-        RequestAppOpen(i + 1);
-        return;
-    }
-    replace(_AdMob->OnAppOpenShowEvent, this, [this, network] { AppOpenOpened(network); });
-    replace(_AdMob->OnAppOpenLoadSuccessEvent, this, [this, network] {
-        info(net(network) + " App Open Ad Loaded !");
-        appOpenRetryAttempt = 0;
-        OnAppOpenLoadSuccessEvent.invoke();
-    });
-    replace(_AdMob->OnAppOpenLoadFailedEvent, this, [this, network, i] {
-        info(net(network) + " App Open Ad Failed to load !");
-        OnAppOpenLoadFailedEvent.invoke();
-        RequestAppOpen(i + 1);
-    });
-    _AdMob->RequestAppOpen();
+        replace(_AdMob->OnAppOpenLoadFailedEvent, this, [this, network, at] {
+            info(net(network) + " App Open Ad Failed to load !");
+            OnAppOpenLoadFailedEvent.invoke();
+            RequestAppOpen(at + 1);
+        });
+        _AdMob->RequestAppOpen();
+        return StepEnd::Done;
+    };
+    Walk(RulesOf(AdFormat::AppOpen, WalkOf::Request), i, steps);
 }
 
 bool Adwick::IsAppOpenAvailable(int i) {
@@ -218,23 +200,21 @@ void Adwick::ShowAppOpen(int i, bool checkAds) {
              ", background ads paused: " + boolText(BackgroundAds::IsPaused()));
         return;
     }
-    if (pastEnd(i)) {
+    bool walked = false;
+    WalkSteps steps;
+    steps.end = [this] {
         if (!retries.isPending(AdFormat::AppOpen, Networks::AUTO))
             ScheduleRetry(AdFormat::AppOpen, Networks::AUTO, kAppOpenNoFillDelay, false, [this] { RequestAppOpen(0); });
         ToggleAppOpenLoader(false);
-        info("App Open Ad Failed to show: No Fill !");
+        LogNoFill(AdFormat::AppOpen);
         AppOpenEvent("fail", "background");
-        return;
-    }
-    const Networks network = entryAt(i);
-    if (network == Networks::MEDIATION) {
-        info(net(network) + " App Open Ad Support not available!");
-        ShowAppOpen(i + 1, checkAds);
-    } else if (network != Networks::ADMOB) {
-        // Passed over like a network without the format: the walk ends in a show or the no-fill path.
-        warning("Invalid network value (" + net(network) + ") for App Open ad.");
-        ShowAppOpen(i + 1, checkAds);
-    } else if (IsAppOpenAvailable(i)) {
+    };
+    steps.enter = [&walked](int) { walked = true; };
+    steps.serve = [this, checkAds](int at, Networks network) {
+        if (!IsAppOpenAvailable(at)) {
+            LogCannotShow(AdFormat::AppOpen, network);
+            return StepEnd::Next;
+        }
         replace(_AdMob->OnAppOpenShowEvent, this, [this, network] { AppOpenOpened(network); });
         replace(_AdMob->OnAppOpenClosedEvent, this, [this, network] {
             if (!appOpenShow.opened) {
@@ -263,11 +243,11 @@ void Adwick::ShowAppOpen(int i, bool checkAds) {
         PauseBackgroundAds();
         info("Showing App Open for network: " + net(network));
         _AdMob->ShowAppOpen();
-    } else {
-        warning("Cannot show " + net(network) + " App Open ad.");
-        ShowAppOpen(i + 1, checkAds);
-    }
-    if (firstStart && !OnAppOpenClosedEvent.contains(this)) {
+        return StepEnd::Done;
+    };
+    Walk(RulesOf(AdFormat::AppOpen, WalkOf::Show), i, steps);
+    // A walk that reached the list: the launch's first requests follow this ad.
+    if (walked && firstStart && !OnAppOpenClosedEvent.contains(this)) {
         add(OnAppOpenClosedEvent, this, [this] {
             removeOwn(OnAppOpenClosedEvent, this);
             appOpenShownAtfirstStart = true;
