@@ -371,45 +371,44 @@ void Adwick::ShowInterstitial(const std::string& placementName, Networks placeme
                                                  seconds(wait) + " more");
         return;
     }
-    if (pastEnd(i)) {
+    WalkSteps steps;
+    steps.first = placementNetwork;
+    steps.end = [this, &placementName] {
         StartInterstitialRetry(Networks::AUTO);
-        info("Interstitial Ad Failed to show: No Fill !");
+        LogNoFill(AdFormat::Interstitial);
         InterstitialEvent("fail", placementName);
-        return;
-    }
-    const Networks network = placementNetwork != Networks::AUTO ? placementNetwork : entryAt(i);
-    info("Trying to show Interstitial for network: " + net(network));
-    if (network != Networks::MEDIATION && network != Networks::ADMOB) {
-        warning("Invalid network value (" + net(network) + ") for interstitial ad.");
-        return;
-    }
-    if (!IsInterstitialAvailable(network)) {
-        warning("Cannot show " + net(network) + " interstitial ad.");
-        if (placementNetwork == Networks::AUTO) {
-            SkipNetwork(AdFormat::Interstitial, i, network, "nothing loaded");
-            ShowInterstitial(placementName, placementNetwork, i + 1);
-            return;
+    };
+    steps.serve = [this, &placementName, placementNetwork](int at, Networks network) {
+        if (!IsInterstitialAvailable(network)) {
+            LogCannotShow(AdFormat::Interstitial, network);
+            if (placementNetwork == Networks::AUTO) {
+                SkipNetwork(AdFormat::Interstitial, at, network, "nothing loaded");
+                return StepEnd::Next;
+            }
+            // The placement's own network is only the first choice: with nothing
+            // loaded there, the priority list decides, so a loaded ad is not left unused.
+            SkipNetwork(AdFormat::Interstitial, 0, network,
+                        "forced by placement " + placementName + ", nothing loaded");
+            info("Placement " + placementName + " falls back to the network priority list.");
+            ShowInterstitial(placementName, Networks::AUTO, 0);
+            return StepEnd::Done;
         }
-        // The placement's own network is only the first choice: with nothing
-        // loaded there, the priority list decides, so a loaded ad is not left unused.
-        SkipNetwork(AdFormat::Interstitial, 0, network, "forced by placement " + placementName + ", nothing loaded");
-        info("Placement " + placementName + " falls back to the network priority list.");
-        ShowInterstitial(placementName, Networks::AUTO, 0);
-        return;
-    }
-    const bool mediation = network == Networks::MEDIATION;
-    engine::Event<>& closed = mediation ? _IronSource->OnInterstitialCloseEvent : _AdMob->OnInterstitialCloseEvent;
-    engine::Event<>& shown = mediation ? _IronSource->OnInterstitialShowEvent : _AdMob->OnInterstitialShowEvent;
-    replace(closed, this, [this, network] { InterstitialClosed(network); });
-    replace(shown, this, [this, network] { InterstitialOpened(network); });
-    info("Showing Interstitial for network: " + net(network));
-    fullScreen = FullScreen::Interstitial;
-    interstitialShow = {placementName, false};
-    PauseBackgroundAds();
-    if (network == Networks::MEDIATION)
-        _IronSource->ShowInterstitial();
-    else
-        _AdMob->ShowInterstitial();
+        const bool mediation = network == Networks::MEDIATION;
+        engine::Event<>& closed = mediation ? _IronSource->OnInterstitialCloseEvent : _AdMob->OnInterstitialCloseEvent;
+        engine::Event<>& shown = mediation ? _IronSource->OnInterstitialShowEvent : _AdMob->OnInterstitialShowEvent;
+        replace(closed, this, [this, network] { InterstitialClosed(network); });
+        replace(shown, this, [this, network] { InterstitialOpened(network); });
+        info("Showing Interstitial for network: " + net(network));
+        fullScreen = FullScreen::Interstitial;
+        interstitialShow = {placementName, false};
+        PauseBackgroundAds();
+        if (mediation)
+            _IronSource->ShowInterstitial();
+        else
+            _AdMob->ShowInterstitial();
+        return StepEnd::Done;
+    };
+    Walk(RulesOf(AdFormat::Interstitial, WalkOf::Show), i, steps);
 }
 
 void Adwick::InterstitialClosed(Networks network) {
