@@ -154,7 +154,8 @@ EOF
       fi
       local outsideBefore=""; [ -e "$work/outside" ] && outsideBefore="$(sha1sum <"$work/outside")"
       local bytesBefore=""; [ -f "$file" ] && [ ! -L "$file" ] && bytesBefore="$(sha1sum <"$file")"
-      run "$target/$kind simulate" 120 "$bin" simulate --matches 1 --seed 3 --max-seconds 20 --data-dir "$d"
+      # The game's own start reads them (simulate plays every match on a fresh save of its own).
+      run "$target/$kind start" 120 "$bin" run --headless --seconds 5 --seed 3 --offline --data-dir "$d"
       [ $rc -eq 0 ] || note "exit $rc: $target/$kind"
       local logged="$err"
       run "$target/$kind save show" 30 "$bin" save show --data-dir "$d"
