@@ -22,7 +22,8 @@ public:
     static void error(std::string_view text) { write(LogSeverity::Error, text); }
     static void write(LogSeverity severity, std::string_view text);
 
-    // Also append every line to this file (created or appended); false on failure.
+    // Also append every line to this file (created or appended); false on
+    // failure, and for anything but a regular file (a FIFO would block).
     static bool openFile(const std::string& path);
     static void closeFile();
     // Lines below this severity are not written to stderr (captures and the file still get them).

@@ -11,6 +11,8 @@ string(REPEAT "9" 310 huge)
 string(REPEAT " " 300000 spaces)
 file(WRITE "${WORK}/huge-profile.json" "{${spaces}}")
 execute_process(COMMAND mkfifo "${WORK}/fifo")
+file(MAKE_DIRECTORY "${WORK}/fifo-log")
+execute_process(COMMAND mkfifo "${WORK}/fifo-log/spintops.log")
 
 set(rows
   "2|run|--headless|--seconds|nan"
@@ -55,6 +57,7 @@ set(rows
   "2|run|--headless|--seconds|0|--consent-profile|/dev/zero"
   "2|run|--headless|--seconds|0|--consent-profile|${WORK}/fifo"
   "2|play|--frames|1|--consent-profile|${WORK}/huge-profile.json"
+  "0|run|--headless|--seconds|0|--offline|--log-file|--data-dir|${WORK}/fifo-log"
   "1|service|--port|0|--data-dir|${WORK}/service|--record|/dev/zero"
   "1|service|--port|0|--data-dir|${WORK}/service|--record|${WORK}/fifo"
   "0|run|--headless|--seconds|0|--data-dir|${WORK}/data|--ad-profile|${WORK}/my-profile.json"
