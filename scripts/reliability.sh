@@ -208,7 +208,7 @@ disk_run() {
   }
   fresh_mount() { # DIR OPTIONS: a tmpfs with a save on it
     mkdir -p "$1"; mount -t tmpfs -o "$2" tmpfs "$1"; mounts+=("$1")
-    "$bin" simulate --matches 2 --seed 21 --max-seconds 60 --data-dir "$1" >/dev/null 2>&1
+    "$bin" run --headless --seconds 1 --seed 21 --offline --data-dir "$1" >/dev/null 2>&1
   }
   local m="$work/full"; fresh_mount "$m" size=256k
   dd if=/dev/zero of="$m/filler" bs=4k 2>/dev/null
@@ -224,7 +224,7 @@ disk_run() {
   expect_failure "simulate, read-only mount" "$r" "$bin" simulate --matches 3 --seed 5 --max-seconds 60 --data-dir "$r"
   expect_failure "save reset, read-only mount" "$r" "$bin" save reset --data-dir "$r"
   local b="$work/bind-src" bb="$work/bind"; mkdir -p "$b" "$bb"
-  "$bin" simulate --matches 2 --seed 21 --max-seconds 60 --data-dir "$b" >/dev/null 2>&1
+  "$bin" run --headless --seconds 1 --seed 21 --offline --data-dir "$b" >/dev/null 2>&1
   mount --bind "$b" "$bb"; mounts+=("$bb"); mount -o remount,ro,bind "$bb"
   expect_failure "simulate, read-only bind mount" "$bb" "$bin" simulate --matches 3 --seed 5 --max-seconds 60 --data-dir "$bb"
   expect_failure "save reset, read-only bind mount" "$bb" "$bin" save reset --data-dir "$bb"
