@@ -27,6 +27,7 @@ links_run() {
   local owned=(veltoads analytics project-service veltoads/4301 analytics/events.jsonl analytics/state.json spintops.log
                CampaignsData.json SaveData.sav preferences.json LocalNotifications.json project-service/reviews.db
                project-service/events.db)
+  rm -rf "$work/l"
   for target in "${owned[@]}"; do
     for kind in existing dangling; do
       local d="$work/l/$kind-${target//\//_}/data" outside="$work/l/$kind-${target//\//_}/outside"
@@ -152,7 +153,7 @@ bounded_run() {
       [ $rc -eq 0 ] || note "exit $rc: $file as $kind"
     done
   done
-  mkfifo "$work/profile.fifo"
+  rm -f "$work/profile.fifo"; mkfifo "$work/profile.fifo"
   for profile in "" /dev/zero "$work/profile.fifo" "$work/huge.jsonl"; do
     measured "--consent-profile '$profile'" 30 "$bin" run --headless --seconds 1 --offline --data-dir "$work/b-cp" --consent-profile "$profile"
     bounded "--consent-profile '$profile'" 300
@@ -203,7 +204,8 @@ scratch_run() {
     sleep "0.$((RANDOM % 5 + 3))"
     kill -"$sig" "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     cases=$((cases + 1))
-    sleep 0.3
+    # The keeper removes it once the workers, told by their pipe, have ended too.
+    for _ in $(seq 100); do find "$tmp" -maxdepth 1 -name 'spintops-sim-*' | grep -q . || break; sleep 0.1; done
     if find "$tmp" -maxdepth 1 -name 'spintops-sim-*' | grep -q .; then
       silent=$((silent + 1)); note "SIG$sig left $(find "$tmp" -maxdepth 1 -name 'spintops-sim-*' | head -1)"
       rm -rf "$tmp"/spintops-sim-*
