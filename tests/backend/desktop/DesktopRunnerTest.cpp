@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -85,6 +89,42 @@ TEST_F(DesktopRunnerTest, AGameThatQuitsBeforeItsLastFrameIsCapturedAsItQuit) {
     ASSERT_EQ(status, 0);
     int w = 0, h = 0, channels = 0;
     EXPECT_TRUE(stbi_info(shot.c_str(), &w, &h, &channels)) << "no picture of the frame it quit at";
+}
+
+// `play --frame-stats FILE`: one CSV line a frame, each time a number (the
+// last frame's whole time is not known), and a file that cannot be written
+// is reported in the exit code.
+TEST_F(DesktopRunnerTest, FrameStatsListEveryFrameAsCsv) {
+    const std::filesystem::path csv = dir / "frames.csv";
+    DesktopOptions o = gameOptions(40, "");
+    o.frameStatsPath = csv.string();
+    const int status = runDesktop(o);
+    if (status == 2) GTEST_SKIP() << "no display or OpenGL 3.3 context here";
+    ASSERT_EQ(status, 0);
+    std::ifstream in(csv);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame,logic_ms,submit_ms,swap_ms,frame_ms");
+    int rows = 0;
+    std::string last;
+    while (std::getline(in, line)) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> cells;
+        std::stringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        if (!line.empty() && line.back() == ',') cells.push_back("");
+        ASSERT_EQ(cells.size(), 5u);
+        EXPECT_EQ(std::stoi(cells[0]), rows);
+        for (int i = 1; i < 4; ++i) EXPECT_GE(std::stod(cells[std::size_t(i)]), 0);
+        last = cells[4];
+        if (!in.eof() && in.peek() != EOF) EXPECT_GE(std::stod(cells[4]), std::stod(cells[1]) + std::stod(cells[2]));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 41) << "the boot's first frame and the 40 asked for";
+    EXPECT_TRUE(last.empty()) << "the last frame has no next start";
+
+    o.frameStatsPath = (dir / "no-such-folder" / "frames.csv").string();
+    EXPECT_EQ(runDesktop(o), 1);
 }
 
 TEST_F(DesktopRunnerTest, RefusedArgumentsAndFailedBootsExitWithOne) {
