@@ -32,45 +32,30 @@ void Adwick::RequestBanner(int i) {
         info("Cannot request Banner ad. Advertisements enabled: False");
         return;
     }
-    if (pastEnd(i)) {
-        if (retries.isPending(AdFormat::Banner, Networks::AUTO)) return;
-        const float delay = RetryChains::DelayFor(++bannerRetryAttempt);
-        ScheduleRetry(AdFormat::Banner, Networks::AUTO, delay, false, [this] { RequestBanner(0); });
-        return;
-    }
-    bannerPriorityIndex = i;
-    const Networks network = entryAt(i);
-    info("Requesting Banner for network: " + net(network));
-    if (network == Networks::ADMOB) {
-        // AdMob serves no banners here: the next network may.
-        info(net(network) + " Banner Support not available!");
-        SkipNetwork(AdFormat::Banner, i, network, "no banners");
-        RequestBanner(i + 1);
-        return;
-    }
-    if (network != Networks::MEDIATION || !_IronSource) {
-        if (network != Networks::MEDIATION) warning("Invalid network value (" + net(network) + ") for banner.");
-        SkipNetwork(AdFormat::Banner, i, network, network != Networks::MEDIATION ? "not a network" : "not started");
-        RequestBanner(i + 1);
-        return;
-    }
-    replace(_IronSource->OnBannerShowEvent, this, [] {
-        info("IronSource Banner Ad Displayed !");
-        OnBannerAdShowEvent.invoke();
-    });
-    replace(_IronSource->OnBannerLoadSuccess, this, [this] {
-        info("IronSource Banner Ad Loaded !");
-        bannerRetryAttempt = 0;
-        OnBannerAdLoadSuccessEvent.invoke();
-        ShowBanner(0);
-    });
-    replace(_IronSource->OnBannerLoadFailed, this, [this, i] {
-        info("IronSource Banner Ad Failed to load !");
-        OnBannerAdLoadFailedEvent.invoke();
-        BannerEvent("fail", kGeneric);
-        RequestBanner(i + 1);
-    });
-    _IronSource->RequestBanner();
+    WalkSteps steps;
+    steps.end = [this] { RetryRequest(AdFormat::Banner, bannerRetryAttempt, [this] { RequestBanner(0); }); };
+    steps.enter = [this](int at) { bannerPriorityIndex = at; };
+    steps.serve = [this](int at, Networks) {
+        replace(_IronSource->OnBannerShowEvent, this, [] {
+            info("IronSource Banner Ad Displayed !");
+            OnBannerAdShowEvent.invoke();
+        });
+        replace(_IronSource->OnBannerLoadSuccess, this, [this] {
+            info("IronSource Banner Ad Loaded !");
+            bannerRetryAttempt = 0;
+            OnBannerAdLoadSuccessEvent.invoke();
+            ShowBanner(0);
+        });
+        replace(_IronSource->OnBannerLoadFailed, this, [this, at] {
+            info("IronSource Banner Ad Failed to load !");
+            OnBannerAdLoadFailedEvent.invoke();
+            BannerEvent("fail", kGeneric);
+            RequestBanner(at + 1);
+        });
+        _IronSource->RequestBanner();
+        return StepEnd::Done;
+    };
+    Walk(RulesOf(AdFormat::Banner, WalkOf::Request), i, steps);
 }
 
 bool Adwick::IsBannerAvailable(int i) {
@@ -92,46 +77,36 @@ void Adwick::ShowBanner(int i) {
         return;
     }
     if (IsBannerShowing()) return;
-    auto noFill = [this] {
-        if (!retries.isPending(AdFormat::Banner, Networks::AUTO)) {
-            const float delay = RetryChains::DelayFor(++bannerRetryAttempt);
-            ScheduleRetry(AdFormat::Banner, Networks::AUTO, delay, false, [this] { RequestBanner(0); });
-        }
-        info("Banner Failed to show: No Fill !");
+    WalkSteps steps;
+    steps.end = [this] {
+        RetryRequest(AdFormat::Banner, bannerRetryAttempt, [this] { RequestBanner(0); });
+        LogNoFill(AdFormat::Banner);
         BannerEvent("fail", kGeneric);
     };
-    if (pastEnd(i)) {
-        noFill();
-        return;
-    }
-    bannerPriorityIndex = i;
-    const Networks network = entryAt(i);
-    info("Showing Banner for network: " + net(network));
-    if (network == Networks::ADMOB) {
-        ShowBanner(i + 1);
-        return;
-    }
-    if (network != Networks::MEDIATION) return;
-    if (IsBannerAvailable(i)) {
-        replace(_IronSource->OnBannerHideEvent, this, [] {
-            info("IronSource Banner Ad Hidden !");
-            OnBannerAdHideEvent.invoke();
-        });
-        replace(_IronSource->OnBannerDestroyEvent, this, [] {
-            info("IronSource Banner Ad Destroyed !");
-            OnBannerAdDestroyEvent.invoke();
-        });
-        replace(_IronSource->OnBannerShowEvent, this, [this] {
-            info("IronSource Banner Ad Displayed !");
-            BannerEvent("show", kGeneric);
-            OnBannerAdShowEvent.invoke();
-        });
-        _IronSource->ShowBanner();
-        return;
-    }
-    // A load under way shows itself when it arrives.
-    if (_IronSource && _IronSource->isBannerRequestInQueue) return;
-    noFill();
+    steps.enter = [this](int at) { bannerPriorityIndex = at; };
+    steps.serve = [this](int at, Networks) {
+        if (IsBannerAvailable(at)) {
+            replace(_IronSource->OnBannerHideEvent, this, [] {
+                info("IronSource Banner Ad Hidden !");
+                OnBannerAdHideEvent.invoke();
+            });
+            replace(_IronSource->OnBannerDestroyEvent, this, [] {
+                info("IronSource Banner Ad Destroyed !");
+                OnBannerAdDestroyEvent.invoke();
+            });
+            replace(_IronSource->OnBannerShowEvent, this, [this] {
+                info("IronSource Banner Ad Displayed !");
+                BannerEvent("show", kGeneric);
+                OnBannerAdShowEvent.invoke();
+            });
+            _IronSource->ShowBanner();
+            return StepEnd::Done;
+        }
+        // A load under way shows itself when it arrives.
+        if (_IronSource && _IronSource->isBannerRequestInQueue) return StepEnd::Done;
+        return StepEnd::NoFill;
+    };
+    Walk(RulesOf(AdFormat::Banner, WalkOf::Show), i, steps);
 }
 
 void Adwick::HideBanner() {
@@ -159,21 +134,14 @@ void Adwick::RequestMRECBanner(int i) {
         info("Cannot request MREC Banner ad. Advertisements enabled: False");
         return;
     }
-    if (pastEnd(i)) {
-        if (retries.isPending(AdFormat::MREC, Networks::AUTO)) return;
-        const float delay = RetryChains::DelayFor(++mrecRetryAttempt);
-        ScheduleRetry(AdFormat::MREC, Networks::AUTO, delay, false, [this] { RequestMRECBanner(0); });
-        return;
-    }
-    mrecPriorityIndex = i;
-    const Networks network = entryAt(i);
-    info("Requesting MREC Banner for network: " + net(network));
-    if (network == Networks::MEDIATION)
-        info(net(network) + " MREC Banner Support not available in IronSource!");
-    else if (network == Networks::ADMOB)
+    WalkSteps steps;
+    steps.end = [this] { RetryRequest(AdFormat::MREC, mrecRetryAttempt, [this] { RequestMRECBanner(0); }); };
+    steps.enter = [this](int at) { mrecPriorityIndex = at; };
+    steps.serve = [](int, Networks network) {
         info(net(network) + " MREC Banner request is not needed on start.");
-    else
-        warning("Invalid network value (" + net(network) + ") for MREC banner.");
+        return StepEnd::Done;
+    };
+    Walk(RulesOf(AdFormat::MREC, WalkOf::Request), i, steps);
 }
 
 bool Adwick::IsMRECBannerAvailable(int i) {
@@ -197,53 +165,49 @@ void Adwick::ShowMRECBanner(int i) {
         info("Cannot show MREC Banner ad: the placement MediumRectangle is switched off.");
         return;
     }
-    if (pastEnd(i)) {
+    WalkSteps steps;
+    steps.end = [this] {
         if (!retries.isPending(AdFormat::MREC, Networks::AUTO))
             ScheduleRetry(AdFormat::MREC, Networks::AUTO, kMrecNoFillDelay, false, [this] { RequestMRECBanner(0); });
-        info("MREC Banner Failed to show: No Fill !");
+        LogNoFill(AdFormat::MREC);
         MRECEvent("fail", kGeneric);
-        return;
-    }
-    mrecPriorityIndex = i;
-    const Networks network = entryAt(i);
-    info("Requesting MREC Banner for network: " + net(network));
-    if (network == Networks::MEDIATION) {
-        info(net(network) + " MREC Support not available in IronSource!");
-        ShowMRECBanner(i + 1);
-        return;
-    }
-    if (network != Networks::ADMOB || !_AdMob) return;
-    replace(_AdMob->OnMRECBannerLoadSuccessEvent, this, [this] {
-        info("AdMob MREC Banner Ad Loaded !");
-        mrecRetryAttempt = 0;
-        OnMRECBannerAdLoadSuccessEvent.invoke();
-    });
-    replace(_AdMob->OnMRECBannerLoadFailedEvent, this, [this, i] {
-        info("AdMob MREC Banner Ad Failed to load !");
-        MRECEvent("fail", kGeneric);
-        RequestMRECBanner(i + 1);
-        OnMRECBannerAdLoadFailedEvent.invoke();
-    });
-    replace(_AdMob->OnMRECBannerHideEvent, this, [] {
-        info("AdMob MREC Banner Ad Hidden !");
-        OnMRECBannerAdHideEvent.invoke();
-    });
-    replace(_AdMob->OnMRECBannerDestroyEvent, this, [] {
-        info("AdMob MREC Banner Ad Destroyed !");
-        OnMRECBannerAdDestroyEvent.invoke();
-    });
-    replace(_AdMob->OnMRECBannerClickedEvent, this, [this] {
-        info("AdMob MREC Banner Ad Clicked !");
-        MRECEvent("click", kGeneric);
-        invoke([this] { HideMRECBanner(); }, kMrecHideAfterClick);
-        OnMRECBannerAdClickedEvent.invoke();
-    });
-    replace(_AdMob->OnMRECBannerShowEvent, this, [this] {
-        info("AdMob MREC Banner Ad Displayed !");
-        MRECEvent("show", kGeneric);
-        OnMRECBannerAdShowEvent.invoke();
-    });
-    _AdMob->ShowMRECBanner();
+    };
+    steps.enter = [this](int at) { mrecPriorityIndex = at; };
+    steps.serve = [this](int at, Networks) {
+        replace(_AdMob->OnMRECBannerLoadSuccessEvent, this, [this] {
+            info("AdMob MREC Banner Ad Loaded !");
+            mrecRetryAttempt = 0;
+            OnMRECBannerAdLoadSuccessEvent.invoke();
+        });
+        replace(_AdMob->OnMRECBannerLoadFailedEvent, this, [this, at] {
+            info("AdMob MREC Banner Ad Failed to load !");
+            MRECEvent("fail", kGeneric);
+            RequestMRECBanner(at + 1);
+            OnMRECBannerAdLoadFailedEvent.invoke();
+        });
+        replace(_AdMob->OnMRECBannerHideEvent, this, [] {
+            info("AdMob MREC Banner Ad Hidden !");
+            OnMRECBannerAdHideEvent.invoke();
+        });
+        replace(_AdMob->OnMRECBannerDestroyEvent, this, [] {
+            info("AdMob MREC Banner Ad Destroyed !");
+            OnMRECBannerAdDestroyEvent.invoke();
+        });
+        replace(_AdMob->OnMRECBannerClickedEvent, this, [this] {
+            info("AdMob MREC Banner Ad Clicked !");
+            MRECEvent("click", kGeneric);
+            invoke([this] { HideMRECBanner(); }, kMrecHideAfterClick);
+            OnMRECBannerAdClickedEvent.invoke();
+        });
+        replace(_AdMob->OnMRECBannerShowEvent, this, [this] {
+            info("AdMob MREC Banner Ad Displayed !");
+            MRECEvent("show", kGeneric);
+            OnMRECBannerAdShowEvent.invoke();
+        });
+        _AdMob->ShowMRECBanner();
+        return StepEnd::Done;
+    };
+    Walk(RulesOf(AdFormat::MREC, WalkOf::Show), i, steps);
 }
 
 void Adwick::HideMRECBanner() {
