@@ -87,8 +87,23 @@ Json retriesOf(const Adwick* facade, std::optional<Networks> network) {
     return list;
 }
 
-Json formatState(const char* unit, bool loading, bool loaded, bool showing) {
-    return {{"ad_unit", unit}, {"state", showing ? "showing" : loaded ? "loaded" : loading ? "loading" : "idle"}};
+// Seconds since the network's newest "loaded" line of the format in the event log; none without one.
+std::optional<double> loadedAge(const std::string& network, const std::string& format) {
+    const auto& lines = KitJournal::Lines();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (it->network != network || it->format != format) continue;
+        if (ToLowerAscii(it->text).find("ad loaded") != std::string::npos)
+            return std::max(0.0, engine::Time::unscaledTime() - it->time);
+    }
+    return std::nullopt;
+}
+
+Json formatState(const std::string& network, const char* format, const std::string& unit, bool loading, bool loaded,
+                 bool showing) {
+    Json j = {{"ad_unit", unit}, {"state", showing ? "showing" : loaded ? "loaded" : loading ? "loading" : "idle"}};
+    if (loaded && !showing)
+        if (auto age = loadedAge(network, format)) j["age_seconds"] = tenths(*age);
+    return j;
 }
 
 Json admob(const Adwick* facade) {
@@ -101,18 +116,18 @@ Json admob(const Adwick* facade) {
     if (a) {
         const shared::AdMobAdUnits& u = a->AdUnits();
         Json f;
-        Json open = formatState(u.AppOpenId.c_str(), a->IsAppOpenRequestInQueue(), a->IsAppOpenAvailable(),
-                                a->IsAppOpenOnScreen());
+        Json open = formatState("AdMob", "app_open", u.AppOpenId, a->IsAppOpenRequestInQueue(),
+                                a->IsAppOpenAvailable(), a->IsAppOpenOnScreen());
         if (a->IsAppOpenExpired() && !a->IsAppOpenOnScreen()) open["state"] = "expired";
         if (a->AppOpenAge() >= 0) open["age_seconds"] = tenths(a->AppOpenAge());
         f["app_open"] = open;
-        f["banner"] = formatState(u.BannerId.c_str(), a->IsBannerRequestInQueue(), a->IsBannerAvailable(),
+        f["banner"] = formatState("AdMob", "banner", u.BannerId, a->IsBannerRequestInQueue(), a->IsBannerAvailable(),
                                   a->IsBannerAdShowing());
-        f["mrec"] = formatState(u.MrecId.c_str(), a->IsMrecRequestInQueue(), a->IsMRECBannerAvailable(),
+        f["mrec"] = formatState("AdMob", "mrec", u.MrecId, a->IsMrecRequestInQueue(), a->IsMRECBannerAvailable(),
                                 a->IsMRECBannerAdShowing());
-        f["interstitial"] = formatState(u.InterstitialId.c_str(), a->IsInterstitialRequestInQueue(),
+        f["interstitial"] = formatState("AdMob", "interstitial", u.InterstitialId, a->IsInterstitialRequestInQueue(),
                                         a->IsInterstitialAvailable(), a->IsInterstitialAdShowing());
-        f["rewarded"] = formatState(u.RewardedId.c_str(), a->IsRewardedRequestInQueue(), a->IsRewardedAvailable(),
+        f["rewarded"] = formatState("AdMob", "rewarded", u.RewardedId, a->IsRewardedRequestInQueue(), a->IsRewardedAvailable(),
                                     a->IsRewardedOnScreen());
         j["formats"] = f;
         j["request_extras"] = a->ConsentRequest().describe();
@@ -132,10 +147,10 @@ Json ironSource(const Adwick* facade) {
     j["consent"] = consentOf(Networks::MEDIATION);
     if (s) {
         Json f;
-        f["banner"] = formatState("banner", s->IsBannerRequestInQueue(), s->IsBannerAvailable(), s->IsBannerAdShowing());
-        f["interstitial"] = formatState("interstitial", s->isInterstitialRequestInQueue, s->IsInterstitialAvailable(),
+        f["banner"] = formatState("IronSource", "banner", "banner", s->IsBannerRequestInQueue(), s->IsBannerAvailable(), s->IsBannerAdShowing());
+        f["interstitial"] = formatState("IronSource", "interstitial", "interstitial", s->isInterstitialRequestInQueue, s->IsInterstitialAvailable(),
                                         s->IsInterstitialShowInProgress());
-        f["rewarded"] = formatState("rewarded", false, s->IsRewardedAvailable(), false);
+        f["rewarded"] = formatState("IronSource", "rewarded", "rewarded", false, s->IsRewardedAvailable(), false);
         j["formats"] = f;
     }
     j["last_error"] = lastError("IronSource");
