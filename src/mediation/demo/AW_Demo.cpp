@@ -15,6 +15,7 @@
 #include "engine/ui/Toggle.h"
 #include "mediation/core/Adwick.h"
 #include "mediation/demo/ProjectDataLog.h"
+#include "mediation/inspector/KitJournal.h"
 #include "mediation/settings/AWSettings.h"
 #include "shared/ServiceSettings.h"
 #include "shared/SharedUtils.h"
@@ -46,7 +47,11 @@ AW_Demo::AW_Demo(const View& v, SceneData data)
       ShowSpotlightButton(v.ShowSpotlightButton), HideSpotlightButton(v.HideSpotlightButton), RewardPanel(v.RewardPanel),
       RewardAmount(v.RewardAmount), Loader(v.Loader), view(v) {}
 
-void AW_Demo::awake() { SingletonPersistent<AW_Demo>::awake(); }
+void AW_Demo::awake() {
+    SingletonPersistent<AW_Demo>::awake();
+    // The inspector opened from this screen then shows the session's lines from its start.
+    KitJournal::Install();
+}
 
 void AW_Demo::SetEnabled(const engine::WeakRef<engine::ui::Button>& button, bool on) {
     if (button) button->setInteractable(on);

@@ -58,6 +58,9 @@ std::string ShowsPanel(const Json& s) {
         out += "  " + format + ":";
         if (skips.empty()) out += " -";
         for (const Json& k : skips) out += "\n    " + str(k["network"]) + " skipped: " + str(k["why"]);
+        if (s["last_shows"].contains(format))
+            out += "\n    shown by " + str(s["last_shows"][format]["network"]) + " at " +
+                   str(s["last_shows"][format]["time"]) + " s";
         out += "\n";
     }
     out += "\nRetries pending:";

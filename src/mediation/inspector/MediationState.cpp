@@ -190,6 +190,20 @@ Json placements() {
     return list;
 }
 
+// The newest "Showing <format> for network: X" line of each format: who served its last show.
+Json lastShows() {
+    Json shows = Json::object();
+    constexpr const char* kLead = "for network: ";
+    const auto& lines = KitJournal::Lines();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (it->format.empty() || shows.contains(it->format) || it->text.rfind("Showing ", 0) != 0) continue;
+        const std::size_t at = it->text.find(kLead);
+        if (at == std::string::npos) continue;
+        shows[it->format] = {{"network", it->text.substr(at + std::string(kLead).size())}, {"time", tenths(it->time)}};
+    }
+    return shows;
+}
+
 } // namespace
 
 Json MediationState(const JournalFilter& filter) {
@@ -215,6 +229,7 @@ Json MediationState(const JournalFilter& filter) {
         walks[key(f)] = skips;
     }
     j["last_walks"] = walks;
+    j["last_shows"] = lastShows();
     j["retries"] = retriesOf(facade, std::nullopt);
     j["placements"] = placements();
     j["ad_timer"] = {{"seconds", AWSettings::GetAdTimer()},

@@ -79,6 +79,7 @@ TEST_F(InspectorTest, EachSkipCauseIsTheWalksReason) {
     facade->ShowInterstitial("PauseScreen", AUTO, 0);
     EXPECT_TRUE(facade->IsFullScreenAdActive());
     EXPECT_EQ(interstitialWalk(), (std::vector<std::string>{"MEDIATION: nothing loaded"}));
+    EXPECT_EQ(MediationState()["last_shows"]["interstitial"]["network"], "ADMOB");
     // The overlay shows the same reasons.
     AW_Inspector* inspector = AW_Inspector::Open();
     run(0.6);
