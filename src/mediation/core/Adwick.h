@@ -8,14 +8,15 @@
 // started has reported, makes the launch app-open request and then the first
 // requests of the other formats.
 //
-// Each format walks the network priority from an index; a walk that finds
-// nothing retries after 2^min(6, n) s, with at most one retry pending per
-// format and network. At most one full-screen ad is on screen or on its way
+// Each format walks the network priority from an index, by one walk and
+// each format's rules for it (AdwickWalks.cpp); a walk that finds nothing
+// retries after 2^min(6, n) s, with at most one retry pending per format and
+// network. At most one full-screen ad is on screen or on its way
 // at a time, and no app-open ad comes within 2 s of real time after another.
 // Main thread only.
 //
-// The three parts of the class live in AdwickLifecycle.cpp, AdwickFullScreen.cpp
-// and AdwickBanners.cpp.
+// The parts of the class live in AdwickLifecycle.cpp, AdwickWalks.cpp,
+// AdwickFullScreen.cpp and AdwickBanners.cpp.
 
 #include <functional>
 #include <optional>
@@ -304,6 +305,8 @@ private:
     // Walks the list from entry i by `rules`, each network served by `steps`.
     void Walk(const WalkRules& rules, int i, const WalkSteps& steps);
     bool IsStarted(shared::Networks network) const;
+    // Entry i serves the format and `has` an ad there.
+    bool AvailableAt(const WalkRules& rules, int i, const std::function<bool(shared::Networks)>& has);
     // Past the end of a request walk: the format's next retry, 2^n s on,
     // unless one is pending (then false).
     bool RetryRequest(AdFormat format, int& attempt, std::function<void()> request);

@@ -59,13 +59,8 @@ void Adwick::RequestBanner(int i) {
 }
 
 bool Adwick::IsBannerAvailable(int i) {
-    if (pastEnd(i)) return false;
-    const Networks network = entryAt(i);
-    info("Checking availability of Banner for network: " + net(network));
-    if (network == Networks::ADMOB) return false;
-    if (network == Networks::MEDIATION) return _IronSource && _IronSource->isBannerAvailable;
-    warning("Invalid network value (" + net(network) + ") for Banner ad.");
-    return false;
+    return AvailableAt(RulesOf(AdFormat::Banner, WalkOf::Check), i,
+                       [this](Networks) { return _IronSource && _IronSource->isBannerAvailable; });
 }
 
 bool Adwick::IsBannerShowing() const { return _IronSource && _IronSource->isBannerAdShowing; }
@@ -145,13 +140,8 @@ void Adwick::RequestMRECBanner(int i) {
 }
 
 bool Adwick::IsMRECBannerAvailable(int i) {
-    if (pastEnd(i)) return false;
-    const Networks network = entryAt(i);
-    info("Checking availability of MREC Banner for network: " + net(network));
-    if (network == Networks::MEDIATION) return false;
-    if (network == Networks::ADMOB) return _AdMob && _AdMob->IsMRECBannerAvailable();
-    warning("Invalid network value (" + net(network) + ") for MREC Banner ad.");
-    return false;
+    return AvailableAt(RulesOf(AdFormat::MREC, WalkOf::Check), i,
+                       [this](Networks) { return _AdMob && _AdMob->IsMRECBannerAvailable(); });
 }
 
 bool Adwick::IsMRECBannerShowing() const { return _AdMob && _AdMob->IsMRECBannerAdShowing(); }

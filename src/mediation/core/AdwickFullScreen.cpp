@@ -178,13 +178,8 @@ void Adwick::RequestAppOpen(int i) {
 }
 
 bool Adwick::IsAppOpenAvailable(int i) {
-    if (pastEnd(i)) return false;
-    const Networks network = entryAt(i);
-    info("Checking availability of App Open for network: " + net(network));
-    if (network == Networks::MEDIATION) return false;
-    if (network == Networks::ADMOB) return _AdMob && _AdMob->IsAppOpenAvailable();
-    warning("Invalid network value (" + net(network) + ") for app open ad.");
-    return false;
+    return AvailableAt(RulesOf(AdFormat::AppOpen, WalkOf::Check), i,
+                       [this](Networks) { return _AdMob && _AdMob->IsAppOpenAvailable(); });
 }
 
 void Adwick::ShowAppOpen(int i, bool checkAds) {

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the three source files of the facade (Adwick*.cpp).
+// Helpers shared by the source files of the facade (Adwick*.cpp).
 
 #include <string>
 #include <utility>

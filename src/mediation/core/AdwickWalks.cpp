@@ -95,13 +95,26 @@ const WalkRules& Adwick::RulesOf(AdFormat format, WalkOf walk) {
                                        invalidEntry(F::MREC, false, Then::Stop), std::nullopt};
     static const WalkRules mrecShow{F::MREC, {ADMOB}, "Requesting MREC Banner for network: {}",
                                     {"{} MREC Support not available in IronSource!"}, kSilentStop, kSilentStop};
+    // The checks of one entry: the other networks have none; an entry that is no network is named.
+    static const WalkRules appOpenCheck{F::AppOpen, {ADMOB}, "Checking availability of App Open for network: {}",
+                                        kSilentStop, {"Invalid network value ({}) for app open ad.", true, "", Then::Stop},
+                                        std::nullopt};
+    static const WalkRules bannerCheck{F::Banner, {MEDIATION}, "Checking availability of Banner for network: {}",
+                                       kSilentStop, {"Invalid network value ({}) for Banner ad.", true, "", Then::Stop},
+                                       std::nullopt};
+    static const WalkRules mrecCheck{F::MREC, {ADMOB}, "Checking availability of MREC Banner for network: {}",
+                                     kSilentStop, {"Invalid network value ({}) for MREC Banner ad.", true, "", Then::Stop},
+                                     std::nullopt};
+    const auto pick = [walk](const WalkRules& request, const WalkRules& show, const WalkRules& check) -> const WalkRules& {
+        return walk == WalkOf::Request ? request : walk == WalkOf::Show ? show : check;
+    };
     switch (format) {
-    case F::AppOpen: return walk == WalkOf::Request ? appOpenRequest : appOpenShow;
-    case F::Rewarded:
-        return walk == WalkOf::Request ? rewardedRequest : walk == WalkOf::Show ? rewardedShow : rewardedCheck;
+    case F::AppOpen: return pick(appOpenRequest, appOpenShow, appOpenCheck);
+    case F::Rewarded: return pick(rewardedRequest, rewardedShow, rewardedCheck);
+    // Interstitials are requested from every network at once, not by the list.
     case F::Interstitial: return interstitialShow;
-    case F::Banner: return walk == WalkOf::Request ? bannerRequest : bannerShow;
-    case F::MREC: return walk == WalkOf::Request ? mrecRequest : mrecShow;
+    case F::Banner: return pick(bannerRequest, bannerShow, bannerCheck);
+    case F::MREC: return pick(mrecRequest, mrecShow, mrecCheck);
     }
     return appOpenRequest;
 }
@@ -136,6 +149,17 @@ void Adwick::Walk(const WalkRules& rules, int i, const WalkSteps& steps) {
             return;
         }
     }
+}
+
+bool Adwick::AvailableAt(const WalkRules& rules, int i, const std::function<bool(Networks)>& has) {
+    bool found = false;
+    WalkSteps steps;
+    steps.serve = [&found, &has](int, Networks network) {
+        found = has(network);
+        return StepEnd::Done;
+    };
+    Walk(rules, i, steps);
+    return found;
 }
 
 bool Adwick::RetryRequest(AdFormat format, int& attempt, std::function<void()> request) {
