@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/platform/Log.h"
+#include "engine/time/Time.h"
 #include "shell/ads/AdsManager.h"
 #include "shell/ads/EventsManager.h"
 #include "shell/audio/PFM_SFXController.h"
@@ -36,9 +37,19 @@ void levelAgain(PFM_GamePlay* level) {
 
 using shell::AdsManager;
 
+bool ReviveOffer::videoReady(bool now) {
+    constexpr double kAskEvery = 0.5;
+    const double t = Time::unscaledTime();
+    if (now || t - m_videoAskedAt >= kAskEvery || t < m_videoAskedAt) {
+        m_videoReady = AdsManager::IsRewardVideoAvailable();
+        m_videoAskedAt = t;
+    }
+    return m_videoReady;
+}
+
 void ReviveOffer::Revive() {
     if (m_step != Step::Offered) return;
-    if (!AdsManager::IsRewardVideoAvailable()) {
+    if (!videoReady(true)) {
         Log::info("Revive: no video is ready to pay for it");
         refresh();
         return;
@@ -112,7 +123,7 @@ void ReviveOffer::refresh() {
     const int price = level ? level->ReviveGemPrice : 0;
     if (ui::Text* line = VideoLine.get()) {
         const bool waiting = m_step == Step::WaitingForAd || (m_step == Step::Paid && m_gemsPaid == 0);
-        line->setText(waiting ? "AFTER THE AD" : AdsManager::IsRewardVideoAvailable() ? "VIDEO" : "NO VIDEO");
+        line->setText(waiting ? "AFTER THE AD" : videoReady(false) ? "VIDEO" : "NO VIDEO");
     }
     if (ui::Text* balance = GemBalance.get())
         balance->setText("YOU HAVE " + std::to_string(gems) + (gems == 1 ? " GEM" : " GEMS"));
@@ -146,6 +157,7 @@ void PlayAgain::Play() { levelAgain(Level.get()); }
 void ReviveOffer::onDisable() {
     request.Cancel();
     m_step = Step::Offered;
+    m_videoAskedAt = -1e9;
 }
 
 SceneObject* buildLevelUi(SceneObject* parent, PFM_GamePlay& level) {

@@ -50,7 +50,12 @@ private:
     void showVideo();
     void bringBack();
     void refresh();
+    bool videoReady(bool now);
     Step m_step = Step::Offered;
+    // The kit logs each availability query: the ring asks a few times a
+    // second, not every frame, so an offer left up does not flood the log.
+    bool m_videoReady = false;
+    double m_videoAskedAt = -1e9;
     int m_gemsPaid = 0;
     shell::RewardedVideoRequest request;
 };

@@ -395,6 +395,26 @@ TEST_F(ReviveTest, WithoutAVideoOrAGemNoReviveIsOffered) {
     EXPECT_FALSE(ui::isVisible(kUi + "ReviveButton"));
 }
 
+// The kit logs every availability query, so the ring asks a few times a
+// second rather than every frame (it was 60 log lines a second while the
+// offer stood), and still follows a video that comes or goes.
+TEST_F(ReviveTest, TheOfferAsksForAVideoAFewTimesASecond) {
+    FakeMediation facade;
+    loseWithAKill();
+    ASSERT_TRUE(ui::isVisible(kUi + "ReviveButton"));
+    const auto asked = [&] {
+        return std::count_if(facade.calls.begin(), facade.calls.end(),
+                             [](const std::string& c) { return c.starts_with("IsRewardedVideoAvailable"); });
+    };
+    const auto before = asked();
+    engine.runFor(3);
+    EXPECT_LE(asked() - before, 10) << "asked every frame";
+    EXPECT_EQ(ui::readText(kUi + "ReviveButton/VideoLine"), "VIDEO");
+    facade.rewardedAvailable = false;
+    engine.runFor(0.6);
+    EXPECT_EQ(ui::readText(kUi + "ReviveButton/VideoLine"), "NO VIDEO");
+}
+
 // A tap while the level-failed interstitial is opening is kept: the video
 // follows once the ad has closed, and the ring says so meanwhile.
 TEST_F(ReviveTest, ATapWhileAFullScreenAdOpensWaitsForItToClose) {
