@@ -63,6 +63,8 @@ MatchHud buildMatchHud(SceneObject* parent) {
     hud.scoreText = uiText(hud.scorePanel, "ScoreText", vec2(0.5f, 0), vec2(0, 20), vec2(220, 40), 36, "0");
     hud.levelText = uiText(hud.canvas, "LevelText", vec2(1, 1), vec2(-130, -104), vec2(220, 30), 24, "");
     hud.levelText->setColor({1, 0.82f, 0.25f, 1});
+    // The lowest of the corner lines: the light floor often lies under it.
+    hud.levelText->setOutline(kHudOutline);
     hud.levelText->object().addComponent<ClearOfCoveredTop>();
 
     // Near the player's top, which the follow view keeps in the middle; on a

@@ -1,6 +1,6 @@
-// The HUD lines that carry the match's red names read on the dark sky and on
-// the light floor alike: each is rimmed in a colour every one of its words
-// stands out from by at least 3:1.
+// The HUD lines that carry the match's red names, and the gold level line
+// below the kills, read on the dark sky and on the light floor alike: each is
+// rimmed in a colour every one of its words stands out from by at least 3:1.
 
 #include "match/MatchFixture.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 namespace ui = engine::ui;
 
-TEST(HudReadability, TheRedNamesOfTheKillLineAndTheLobbyLogAreRimmed) {
+TEST(HudReadability, TheLinesOverTheFloorAreRimmed) {
     engine::Engine engine{std::make_unique<engine::VirtualClock>(1.0 / 60.0)};
     const content::MatchHud hud = content::buildMatchHud(engine::createObject("Level"));
     // What the match writes into them.
@@ -24,6 +24,7 @@ TEST(HudReadability, TheRedNamesOfTheKillLineAndTheLobbyLogAreRimmed) {
         {hud.killText, "<color=red>YOU</color> ELIMINATED <color=red>ITSELF</color> !"},
         {hud.lobbyLog, "<color=#C2493BFF>ORBIT</color> JOINED (3/9)"},
         {hud.lobbyLog, "<color=#C2493BFF>LOBBY FULL !</color>"},
+        {hud.levelText, "LEVEL 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
