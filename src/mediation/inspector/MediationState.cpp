@@ -239,7 +239,6 @@ Json MediationState(const JournalFilter& filter) {
 
     const bool persistent = sdk::analytics::GameAnalytics::PersistentUserId();
     j["analytics"] = {{"user_id", persistent ? "persistent" : "per session"},
-                      {"current_user_id", sdk::analytics::GameAnalytics::CurrentUserId()},
                       // The analytics events carry no advertising id in any case.
                       {"advertising_id", "none sent"}};
     const AdCounts& counts = Adwick::Counts();
