@@ -19,7 +19,8 @@ namespace {
 using SimulationAdsTest = matchtest::SimulationFixture;
 
 std::vector<nlohmann::json> simulate(bool ads, int matches,
-                                     simulate::PilotMode player = simulate::PilotMode::Wander) {
+                                     simulate::PilotMode player = simulate::PilotMode::Wander,
+                                     long long paidMicros = 0) {
     // Nothing answers, at once: no name lookup of the real service's host.
     shared::ServiceSettings services;
     services.CoreUrl = services.ApiUrl = services.AnalyticsUrl = "http://127.0.0.1:9";
@@ -30,6 +31,7 @@ std::vector<nlohmann::json> simulate(bool ads, int matches,
     options.json = true;
     options.ads = ads;
     if (ads) options.standIns.profile = *sdk::sim::loadAdProfile("fill");
+    if (paidMicros) options.standIns.profile.admob.paidMicros = options.standIns.profile.ironsource.paidMicros = paidMicros;
     options.player = player;
     std::ostringstream out;
     EXPECT_EQ(simulate::runSimulation(options, out), 0);
@@ -55,6 +57,29 @@ TEST_F(SimulationAdsTest, EachLevelCountsItsLaunchAppOpenAndItsLevelEndInterstit
     EXPECT_EQ(total.at("app_open_shown"), 2);
     EXPECT_EQ(total.at("interstitial_shown"), 2);
     EXPECT_DOUBLE_EQ(total.at("full_screen_per_level").get<double>(), 2.0);
+}
+
+// Revenue from the stand-ins' paid events (their value from the profile):
+// per level, and in the aggregate per level and per hour of the levels' time.
+TEST_F(SimulationAdsTest, RevenueIsTheStandInsPaidEventsPerLevelAndPerHour) {
+    const std::vector<nlohmann::json> lines = simulate(true, 2, simulate::PilotMode::Wander, 2500);
+    ASSERT_EQ(lines.size(), 3u);
+    int paid = 0;
+    double seconds = 0;
+    for (int i = 0; i < 2; ++i) {
+        const nlohmann::json& level = lines[std::size_t(i)];
+        SCOPED_TRACE(level.dump());
+        const int events = level.at("ads").at("paid_events");
+        EXPECT_GE(events, 2) << "the launch app-open and the level-end interstitial at least";
+        EXPECT_NEAR(level.at("ads").at("revenue").get<double>(), events * 0.0025, 1e-9);
+        paid += events;
+        seconds += level.at("duration").get<double>();
+    }
+    const nlohmann::json& total = lines.back().at("ads");
+    EXPECT_EQ(total.at("paid_events"), paid);
+    EXPECT_NEAR(total.at("revenue").get<double>(), paid * 0.0025, 1e-9);
+    EXPECT_NEAR(total.at("revenue_per_level").get<double>(), paid * 0.0025 / 2, 1e-6);
+    EXPECT_NEAR(total.at("revenue_per_hour").get<double>(), paid * 0.0025 / seconds * 3600, 1e-3);
 }
 
 // With ads the levels are the same matches as without (only what happens
@@ -84,10 +109,14 @@ TEST_F(SimulationAdsTest, WithoutTheKitEveryCountIsZeroAndTheSummaryReadsBack) {
     nlohmann::json level = lines[0];
     level["ads"]["interstitial_shown"] = 3;
     level["ads"]["rewarded_completed"] = 2;
+    level["ads"]["paid_events"] = 4;
+    level["ads"]["revenue"] = 0.006;
     const std::optional<simulate::MatchResult> back = simulate::summaryFromJson(level.dump());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->ads.interstitialShown, 3);
     EXPECT_EQ(back->ads.rewardedCompleted, 2);
+    EXPECT_EQ(back->ads.paidEvents, 4);
+    EXPECT_DOUBLE_EQ(back->ads.revenue, 0.006);
     EXPECT_EQ(nlohmann::json::parse(simulate::summaryJson(*back)), level);
 }
 
