@@ -80,21 +80,20 @@ const WalkRules& Adwick::RulesOf(AdFormat format, WalkOf walk) {
     static const WalkRules rewardedCheck{F::Rewarded, {MEDIATION, ADMOB},
                                          "Checking availability of rewarded for network: {}", {},
                                          invalidEntry(F::Rewarded, false), std::nullopt};
-    // A placement's own network that is no network stops the show.
+    // Interstitial shows record what they pass over, as their requests would.
     static const WalkRules interstitialShow{F::Interstitial, {MEDIATION, ADMOB},
                                             "Trying to show Interstitial for network: {}", {},
-                                            invalidEntry(F::Interstitial, false, Then::Stop), std::nullopt};
+                                            invalidEntry(F::Interstitial, true), std::nullopt};
     static const WalkRules bannerRequest{F::Banner, {MEDIATION}, "Requesting Banner for network: {}",
                                          {"{} Banner Support not available!", false, "no banners"},
                                          invalidEntry(F::Banner, true), kNotStarted};
-    static const WalkRules bannerShow{F::Banner, {MEDIATION}, "Showing Banner for network: {}", {}, kSilentStop,
-                                      std::nullopt};
+    static const WalkRules bannerShow{F::Banner, {MEDIATION}, "Showing Banner for network: {}", {}, {}, std::nullopt};
     // The rectangle is loaded by its show: the request only looks at the first entry.
     static const WalkRules mrecRequest{F::MREC, {ADMOB}, "Requesting MREC Banner for network: {}",
                                        {"{} MREC Banner Support not available in IronSource!", false, "", Then::Stop},
                                        invalidEntry(F::MREC, false, Then::Stop), std::nullopt};
     static const WalkRules mrecShow{F::MREC, {ADMOB}, "Requesting MREC Banner for network: {}",
-                                    {"{} MREC Support not available in IronSource!"}, kSilentStop, kSilentStop};
+                                    {"{} MREC Support not available in IronSource!"}, {}, PassOver{}};
     // The checks of one entry: the other networks have none; an entry that is no network is named.
     static const WalkRules appOpenCheck{F::AppOpen, {ADMOB}, "Checking availability of App Open for network: {}",
                                         kSilentStop, {"Invalid network value ({}) for app open ad.", true, "", Then::Stop},
