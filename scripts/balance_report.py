@@ -155,7 +155,7 @@ def plot_eliminations(ax, matches):
         ax.legend(fontsize=8)
 
 
-def plot_ads(ax, matches, run):
+def plot_ads(ax, matches, run, totals=None):
     by_level = defaultdict(list)
     for m in matches:
         by_level[level_played(m) or 0].append(m)
@@ -190,6 +190,9 @@ def plot_ads(ax, matches, run):
         twin.ticklabel_format(axis="y", useOffset=False)
         twin.set_ylabel(f"{key} per match")
         twin.legend(fontsize=8, loc="upper right")
+        per_hour = (totals or {}).get("revenue_per_hour")
+        if isinstance(per_hour, (int, float)):
+            ax.set_title(f"Ads per level (profile {run.get('ad_profile') or '?'}), {per_hour:g} per simulated hour")
 
 
 def main():
@@ -207,7 +210,7 @@ def main():
     plot_durations(axes[1][0], matches)
     plot_kills(axes[1][1], matches)
     plot_eliminations(axes[2][0], matches)
-    plot_ads(axes[2][1], matches, run)
+    plot_ads(axes[2][1], matches, run, aggregate.get("ads"))
     progression = run.get("progression") or 0
     mode = f"players of {progression} levels" if progression else "every match from the starting save"
     timeouts = sum(m["result"] == "timeout" for m in matches)
