@@ -432,7 +432,8 @@ void Adwick::RequestRewarded(int i) {
         engine::Event<>& shown = mediation ? _IronSource->OnRewardedShowEvent : _AdMob->OnRewardedShowEvent;
         engine::Event<>& loaded =
             mediation ? _IronSource->OnRewardedLoadSuccessEvent : _AdMob->OnRewardedLoadSuccessEvent;
-        engine::Event<>& failed = mediation ? _IronSource->OnRewardedLoadFailedEvent : _AdMob->OnRewardedLoadFailedEvent;
+        engine::Event<>& failed =
+            mediation ? _IronSource->OnRewardedLoadFailedEvent : _AdMob->OnRewardedLoadFailedEvent;
         replace(shown, this, [this, network] { RewardedOpened(network); });
         replace(loaded, this, [this, network] {
             info(net(network) + " rewarded Ad Loaded !");

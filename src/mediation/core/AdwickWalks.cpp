@@ -49,6 +49,7 @@ PassOver invalidEntry(AdFormat format, bool recorded, Then then = Then::Next) {
     return {"Invalid network value ({}) for " + std::string(textOf(format).ad) + ".", true,
             recorded ? "not a network" : "", then};
 }
+const PassOver kSilent{};
 const PassOver kSilentStop{"", false, "", Then::Stop};
 const PassOver kNotStarted{"", false, "not started"};
 
@@ -66,7 +67,8 @@ const PassOver* WalkRules::passOver(Networks network, bool started) const {
 
 const WalkRules& Adwick::RulesOf(AdFormat format, WalkOf walk) {
     using F = AdFormat;
-    // Requests record every entry they pass over; shows and checks only log.
+    // Requests and interstitial shows record every entry they pass over; the
+    // other shows and the checks only log.
     static const WalkRules appOpenRequest{F::AppOpen, {ADMOB}, "Requesting app open for network: {}",
                                           {"{} App Open Ad Support not available!", false, "no app-open ads"},
                                           invalidEntry(F::AppOpen, true), kNotStarted};
@@ -80,31 +82,32 @@ const WalkRules& Adwick::RulesOf(AdFormat format, WalkOf walk) {
     static const WalkRules rewardedCheck{F::Rewarded, {MEDIATION, ADMOB},
                                          "Checking availability of rewarded for network: {}", {},
                                          invalidEntry(F::Rewarded, false), std::nullopt};
-    // Interstitial shows record what they pass over, as their requests would.
     static const WalkRules interstitialShow{F::Interstitial, {MEDIATION, ADMOB},
                                             "Trying to show Interstitial for network: {}", {},
                                             invalidEntry(F::Interstitial, true), std::nullopt};
     static const WalkRules bannerRequest{F::Banner, {MEDIATION}, "Requesting Banner for network: {}",
                                          {"{} Banner Support not available!", false, "no banners"},
                                          invalidEntry(F::Banner, true), kNotStarted};
-    static const WalkRules bannerShow{F::Banner, {MEDIATION}, "Showing Banner for network: {}", {}, {}, std::nullopt};
+    static const WalkRules bannerShow{F::Banner, {MEDIATION}, "Showing Banner for network: {}", kSilent, kSilent,
+                                      std::nullopt};
     // The rectangle is loaded by its show: the request only looks at the first entry.
     static const WalkRules mrecRequest{F::MREC, {ADMOB}, "Requesting MREC Banner for network: {}",
                                        {"{} MREC Banner Support not available in IronSource!", false, "", Then::Stop},
                                        invalidEntry(F::MREC, false, Then::Stop), std::nullopt};
     static const WalkRules mrecShow{F::MREC, {ADMOB}, "Requesting MREC Banner for network: {}",
-                                    {"{} MREC Support not available in IronSource!"}, {}, PassOver{}};
+                                    {"{} MREC Support not available in IronSource!"}, kSilent, kSilent};
     // The checks of one entry: the other networks have none; an entry that is no network is named.
+    const auto namedStop = [](const char* ad) {
+        return PassOver{"Invalid network value ({}) for " + std::string(ad) + ".", true, "", Then::Stop};
+    };
     static const WalkRules appOpenCheck{F::AppOpen, {ADMOB}, "Checking availability of App Open for network: {}",
-                                        kSilentStop, {"Invalid network value ({}) for app open ad.", true, "", Then::Stop},
-                                        std::nullopt};
+                                        kSilentStop, namedStop("app open ad"), std::nullopt};
     static const WalkRules bannerCheck{F::Banner, {MEDIATION}, "Checking availability of Banner for network: {}",
-                                       kSilentStop, {"Invalid network value ({}) for Banner ad.", true, "", Then::Stop},
-                                       std::nullopt};
+                                       kSilentStop, namedStop("Banner ad"), std::nullopt};
     static const WalkRules mrecCheck{F::MREC, {ADMOB}, "Checking availability of MREC Banner for network: {}",
-                                     kSilentStop, {"Invalid network value ({}) for MREC Banner ad.", true, "", Then::Stop},
-                                     std::nullopt};
-    const auto pick = [walk](const WalkRules& request, const WalkRules& show, const WalkRules& check) -> const WalkRules& {
+                                     kSilentStop, namedStop("MREC Banner ad"), std::nullopt};
+    const auto pick = [walk](const WalkRules& request, const WalkRules& show,
+                             const WalkRules& check) -> const WalkRules& {
         return walk == WalkOf::Request ? request : walk == WalkOf::Show ? show : check;
     };
     switch (format) {
