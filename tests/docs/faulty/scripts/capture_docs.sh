@@ -1,0 +1,4 @@
+recipes=(
+  'shown.png --frames 1'
+  'never-shown.png --frames 1'
+)
