@@ -42,7 +42,7 @@ void addProcessOptions(CLI::App& cmd, LaunchOptions& o) {
     cmd.add_flag("--log-file", o.logToFile, "Also write the log to spintops.log in the data folder");
     cmd.add_option("--ad-profile", o.adProfile,
                    "How the ad networks' stand-ins behave: fill, flaky, nofill, offline, slow, expiring, hostile, "
-                   "or a profile file")
+                   "or a profile file (default: fill; simulate: no ads)")
         ->check(kAdProfile);
     CLI::Option* url = cmd.add_option("--service", o.service.url, "Project service address (default: start one embedded)");
     cmd.add_flag("--offline", o.service.offline, "Start no project service: every fetch fails and retries")->excludes(url);
@@ -50,13 +50,14 @@ void addProcessOptions(CLI::App& cmd, LaunchOptions& o) {
 
 void addGameOptions(CLI::App& cmd, LaunchOptions& o, const char* answerHelp) {
     cmd.add_option("--consent-profile", o.consent.profile,
-                   "The consent platform's profile: a preset of resources/sdk/consent-profiles.json, or a JSON file")
+                   "The consent platform's profile: a preset of resources/sdk/consent-profiles.json, or a JSON file "
+                   "(default: none: the consent area)")
         ->check(kConsentProfile);
-    cmd.add_option("--consent-region", o.consent.region, "Where the player is: in the consent area, out of it, or in the US")
+    cmd.add_option("--consent-region", o.consent.region, "Where the player is: in the consent area, out of it, or in the US (default: the profile's; in)")
         ->check(CLI::IsMember(std::vector<std::string>(std::begin(kConsentRegions), std::end(kConsentRegions))));
     cmd.add_option("--consent-answer", o.consent.answer, answerHelp)
         ->check(CLI::IsMember(std::vector<std::string>(std::begin(kConsentAnswers), std::end(kConsentAnswers))));
-    cmd.add_option("--scene", o.scene, "Open on a developer scene instead of the splash screen")
+    cmd.add_option("--scene", o.scene, "Open on a developer scene instead of the splash screen (default: the splash screen)")
         ->check(CLI::IsMember(content::developerSceneOptions()));
     cmd.add_option("--notification-permission", o.notificationPermission,
                    "How the platform answers the reminder's permission request (ask: a dialog)")

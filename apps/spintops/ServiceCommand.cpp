@@ -19,8 +19,8 @@ Command addServiceCommand(CLI::App& parent) {
     CLI::App* cmd = parent.add_subcommand("service", "Run the local project service, or print what it stored");
     cmd->require_subcommand(0, 1);
     cmd->add_option("--port", o->service.port, "Port on 127.0.0.1 (0: any free port)")->check(wholeNumberIn(0, 65535));
-    cmd->add_option("--data-dir", o->dir, "Folder for the service's stores")->check(dataFolder());
-    cmd->add_option("--record", o->service.dataFile, "Data file with the signature, projects and campaigns")
+    cmd->add_option("--data-dir", o->dir, "Folder for the service's stores (default: $XDG_DATA_HOME/spintops/project-service)")->check(dataFolder());
+    cmd->add_option("--record", o->service.dataFile, "Data file with the signature, projects and campaigns (default: resources/ProjectService/ServiceData.json)")
         ->check(CLI::ExistingFile);
     cmd->add_option("--fault", o->fault, "Fault profile: none, down, error[:STATUS], slow[:MS], cut, garbage, "
                                          "oversized[:BYTES]")
@@ -40,7 +40,7 @@ Command addServiceCommand(CLI::App& parent) {
     CLI::App* reviews = cmd->add_subcommand("reviews", "Print the stored reviews, one JSON object a line");
     CLI::App* events = cmd->add_subcommand("events", "Print the collected analytics events, one JSON object a line");
     for (CLI::App* c : {reviews, events}) {
-        c->add_option("--data-dir", o->dir, "Folder of the service's stores")->check(dataFolder());
+        c->add_option("--data-dir", o->dir, "Folder of the service's stores, or a game's data folder (default: $XDG_DATA_HOME/spintops/project-service)")->check(dataFolder());
         c->add_option("--database", o->service.database, databaseHelp)->check(nonEmpty);
     }
     events->add_option("--category", o->category, "Only events of this category (design, progression, ...)");

@@ -18,7 +18,14 @@ int main(int argc, char** argv) {
     std::vector<spintops::Command> commands = {
         spintops::addPlayCommand(app),     spintops::addRunCommand(app),  spintops::addSimulateCommand(app),
         spintops::addMergeCommand(app),    spintops::addSaveCommand(app), spintops::addServiceCommand(app)};
-    for (spintops::Command& c : commands) c.app->set_version_flag("--version", version);
+    // Every command answers --version, the nested ones (save show, service events, ...) too.
+    std::vector<CLI::App*> open = {&app};
+    while (!open.empty()) {
+        CLI::App* command = open.back();
+        open.pop_back();
+        if (command != &app) command->set_version_flag("--version", version);
+        for (CLI::App* sub : command->get_subcommands({})) open.push_back(sub);
+    }
 
     try {
         app.parse(argc, argv);

@@ -89,6 +89,42 @@ foreach(row IN LISTS rows)
     string(APPEND failures "  [${row}] does not say why it failed: ${err}\n")
   endif()
 endforeach()
+# Every command, the nested ones too, answers --version with the game's
+# version, and its --help shows the options' defaults.
+execute_process(COMMAND ${SPINTOPS} --version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT version MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+")
+  string(APPEND failures "  [--version] printed '${version}'\n")
+endif()
+foreach(command "play" "run" "simulate" "merge" "save" "save show" "save reset" "service" "service reviews" "service events")
+  string(REPLACE " " ";" args "${command}")
+  execute_process(COMMAND ${SPINTOPS} ${args} --version RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+    OUTPUT_STRIP_TRAILING_WHITESPACE TIMEOUT 60)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL version)
+    string(APPEND failures "  [${command} --version] exit ${rc}, printed '${out}' ${err}\n")
+  endif()
+endforeach()
+set(helpDefaults
+  "simulate|--max-seconds[^\n]*=600"
+  "simulate|--matches[^\n]*=1"
+  "simulate|--seed[^\n]*default: from the clock"
+  "run|--seconds[^\n]*=10"
+  "play|--notification-permission[^\n]*=grant"
+  "play|--ad-profile[^\n]*\n?[^\n]*default: fill"
+  "service|--port[^\n]*=8420"
+  "service|--data-dir[^\n]*\n?[^\n]*default: "
+  "service events|--data-dir[^\n]*\n?[^\n]*default: "
+  "save show|--data-dir[^\n]*\n?[^\n]*default: ")
+foreach(row IN LISTS helpDefaults)
+  string(REPLACE "|" ";" parts "${row}")
+  list(GET parts 0 command)
+  list(GET parts 1 pattern)
+  string(REPLACE " " ";" args "${command}")
+  execute_process(COMMAND ${SPINTOPS} ${args} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "${pattern}")
+    string(APPEND failures "  [${command} --help] exit ${rc}, no default shown as /${pattern}/\n")
+  endif()
+endforeach()
+
 if(EXISTS "${WORK}/missing")
   string(APPEND failures "  a refused path was created: ${WORK}/missing\n")
 endif()
