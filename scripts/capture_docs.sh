@@ -16,7 +16,9 @@ spintops=$build/apps/spintops/spintops
 out=${OUT:-docs}
 [ -x "$spintops" ] || { echo "capture_docs: no $spintops; build first (cmake --build --preset default)" >&2; exit 1; }
 mkdir -p "$out"
-scratch=$(mktemp -d)
+# A fixed place, as a data folder's path can show in a picture (the inspector's log).
+scratch=/tmp/spintops-docs
+rm -rf "$scratch" && mkdir -p "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 export SDL_AUDIODRIVER=dummy
 
@@ -79,6 +81,9 @@ recipes=(
   'ads-revive-skip.png --frames 20000 --seed 1 --autopilot --offline --script "$play_level; press $R; wait 1.5; press $O/Skip; wait 0.4; quit"'
   'ads-revive-skipped.png --frames 20000 --seed 1 --autopilot --offline --script "$play_level; press $R; wait 1.5; press $O/Skip; wait 0.4; press $O/Confirm/Panel/Close; expect $L; wait 9; quit"'
   'ads-revive-watched.png --frames 20000 --seed 1 --autopilot --offline --script "$play_level; press $R; expect $O/Close; quit"'
+  # The mediation inspector.
+  'inspector-retry.png --scene inspector --frames 100000 --seed 5 --ad-profile flaky --script "press Inspector/Canvas/Modes/AdMobErrorButton; press Inspector/Canvas/Modes/StartButton; wait 2.5; quit"'
+  'inspector-skip.png --scene inspector --frames 100000 --seed 5 --ad-profile flaky --script "press Inspector/Canvas/Modes/StartButton; wait 3; press Inspector/Canvas/Modes/InterstitialButton; wait 0.5; quit"'
   # The mediation kit's demo screen and the spotlight.
   'demo.png --frames 1200 --seed 1 --scene demo --script "press Demo/Canvas/Setup/InitializeButton; wait 8; press Demo/Canvas/Banners/HideBannerButton; wait 1; quit"'
   'spotlight.png --frames 1200 --seed 1 --scene demo --script "press Demo/Canvas/Setup/InitializeButton; press Demo/Canvas/FullScreen/ShowSpotlightButton; wait 2; quit"'
