@@ -12,6 +12,9 @@ include(CMakePackageConfigHelpers)
 install(TARGETS spintops spotlight-load RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/spintops/resources
   COMPONENT game)
+# Debian's place for a package's licence.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/spintops RENAME copyright
+  COMPONENT game)
 
 set(SPINTOPS_PACKAGE_Playframe_LAYERS engine backend_null backend_desktop sdk shared shell)
 set(SPINTOPS_PACKAGE_Adwick_LAYERS mediation)
