@@ -13,6 +13,7 @@
 #include "engine/ui/UiNavigation.h"
 #include "engine/ui/UiPaths.h"
 #include "shell/gameplay/PFM_GamePlay.h"
+#include "shell/rating/PFM_RateDialog.h"
 
 namespace {
 
@@ -96,7 +97,15 @@ TEST_F(KeyboardFocusTest, TheRatingDialogOpensOnSubmitAndItsFeedbackOnTheText) {
     EXPECT_TRUE(settlesOn("RatingPanel/SubmitRating"));
     tap(Key::Up);
     EXPECT_EQ(focus(), "RatingPanel/RatingSlider");
-    for (int i = 0; i < 4; ++i) tap(Key::Right);
+    // One star a key, as on a touch screen's stars.
+    auto* dialog = engine::findFirst<shell::PFM_RateDialog>();
+    ASSERT_NE(dialog, nullptr);
+    for (int stars = 1; stars <= 3; ++stars) {
+        tap(Key::Right);
+        EXPECT_EQ(dialog->CurrentRating(), stars);
+    }
+    tap(Key::Left);
+    EXPECT_EQ(dialog->CurrentRating(), 2);
     tap(Key::Down);
     EXPECT_EQ(focus(), "RatingPanel/SubmitRating");
     tap(Key::Enter); // two stars

@@ -23,6 +23,9 @@ public:
     void setMaxValue(float max);
     bool wholeNumbers() const { return m_wholeNumbers; }
     void setWholeNumbers(bool on);
+    // What one arrow key adds or takes; 0 (the default): a tenth of the range.
+    float keyStep() const { return m_keyStep; }
+    void setKeyStep(float step) { m_keyStep = step; }
     SliderDirection direction() const { return m_direction; }
     void setDirection(SliderDirection direction);
 
@@ -54,6 +57,7 @@ private:
     float m_max = 1;
     float m_value = 0;
     bool m_wholeNumbers = false;
+    float m_keyStep = 0;
     SliderDirection m_direction = SliderDirection::LeftToRight;
     WeakRef<RectTransform> m_fill;
     WeakRef<RectTransform> m_handle;

@@ -197,7 +197,7 @@ void UiNavigation::poll() {
     for (const auto& a : arrows) {
         if (!Input::keyPressed(a.key)) continue;
         if (auto* slider = dynamic_cast<Slider*>(focused()); slider && a.direction.y == 0) {
-            float step = (slider->maxValue() - slider->minValue()) * kSliderStep;
+            float step = slider->keyStep() > 0 ? slider->keyStep() : (slider->maxValue() - slider->minValue()) * kSliderStep;
             // A slider of whole numbers (stars, say) moves by at least one.
             if (slider->wholeNumbers()) step = std::max(step, 1.0f);
             slider->setValue(slider->value() + step * a.direction.x);

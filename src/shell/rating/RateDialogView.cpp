@@ -60,6 +60,8 @@ SceneObject* buildView(SceneObject* parent, bool portrait) {
     auto* slider = sliderObject->addComponent<ui::Slider>();
     slider->setMinValue(0);
     slider->setMaxValue(kStars);
+    // A key moves a whole star (the value stays free, for a drag between stars).
+    slider->setKeyStep(1);
     dialog->ratingSlider = slider;
     const ui::ButtonStyle plain{.sprite = "rounded"};
     const ui::ButtonStyle go{.color = ui::palette::go, .sprite = "rounded"};
