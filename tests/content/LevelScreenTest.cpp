@@ -368,6 +368,31 @@ TEST_F(ReviveTest, AWatchedVideoBringsTheTopBackIntoTheSameMatch) {
 
 // Gems pay for it too: the offer shows the price and the balance, and a
 // revive paid with the gem is saved as spent.
+// A rival the player pushed before its fall and that goes out after the
+// revive is the player's kill: the kill line names YOU, and KILLS counts it
+// (it was credited to the old top, which counts nothing any more: the line
+// said YOU and KILLS stayed 0).
+TEST_F(ReviveTest, APushFromBeforeTheFallCountsAfterTheRevive) {
+    FakeMediation facade;
+    playUntilGo();
+    match::CharacterBase* pushed = nullptr;
+    for (const auto& ref : match()->Characters)
+        if (match::CharacterBase* c = ref.get(); c && c != playerTop()) pushed = c;
+    ASSERT_NE(pushed, nullptr);
+    pushed->m_collision->SetCollidedObject(&playerTop()->object());
+    playerTop()->KillCharacter(true);
+    ASSERT_TRUE(ui::press(kUi + "ReviveButton"));
+    FakeMediation::CompleteRewardedVideo();
+    engine.runFrames(3);
+    ASSERT_FALSE(level()->GameEnded);
+
+    pushed->KillCharacter(true);
+    EXPECT_NE(ui::readText("Gameplay/HUD/KillBanner").find("BY <color=red>YOU<"), std::string::npos);
+    EXPECT_EQ(shell::GameManager::Instance()->Score, 1);
+    EXPECT_EQ(ui::readText("Gameplay/HUD/ScorePanel/ScoreText"), "1");
+    EXPECT_EQ(playerTop()->Kills, 1);
+}
+
 TEST_F(ReviveTest, OneGemPaysWithoutAVideo) {
     FakeMediation facade;
     facade.rewardedAvailable = false;

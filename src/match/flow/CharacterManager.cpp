@@ -17,6 +17,7 @@
 #include "match/arena/EnvironmentManager.h"
 #include "match/cameras/cineCameraController.h"
 #include "match/characters/CharacterBase.h"
+#include "match/characters/CharacterCollision.h"
 #include "match/characters/SpawnShield.h"
 #include "match/flow/GameplayManager.h"
 #include "shell/core/GameManager.h"
@@ -278,6 +279,15 @@ CharacterBase* CharacterManager::RevivePlayer(float protectSeconds) {
         return nullptr;
     }
     p->setName("YOU");
+    // Pushes the player gave before its fall stay its own: the old top counts
+    // no kills any more, so a rival it sent out would be a kill of nobody's.
+    if (SceneObject* old = player.get()) {
+        for (const auto& ref : Characters) {
+            CharacterBase* c = ref.get();
+            CharacterCollision* hit = c ? c->m_collision.get() : nullptr;
+            if (hit && hit->LastCollidedObject.get() == old) hit->SetCollidedObject(p);
+        }
+    }
     player = p;
     m_playerOut = false;
     // A rival left alone by the player's fall is no winner now.
