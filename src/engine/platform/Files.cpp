@@ -190,6 +190,12 @@ bool Files::writeAllText(const fs::path& path, std::string_view text, std::strin
     if (!path.has_filename()) return report("the path names no file");
     const fs::path target = path.has_parent_path() ? path : fs::path(".") / path;
     if (std::string outside; !DataFolder::keepsInside(target, LinkUse::Entry, &outside)) return report(outside);
+    // The rename below replaces whatever is there. A device is never ours to
+    // replace: as root, `--mediation-state /dev/full` made the machine's
+    // /dev/full a plain file. (A FIFO left where a file of ours belongs is
+    // replaced, on purpose.)
+    if (struct stat info {}; ::stat(target.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)))
+        return report("it is a device, not a regular file");
 
     FileDescriptor file;
     fs::path temp;

@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace engine {
 namespace {
@@ -102,6 +103,22 @@ TEST(FilesWrite, FailureReturnsFalseLogsAnErrorAndLeavesNoTemporaryFile) {
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a-file", "target-is-a-folder"}));
     EXPECT_EQ(namesIn(dir / "target-is-a-folder"), std::vector<std::string>{"inside"});
     EXPECT_EQ(Files::readAllText(dir / "a-file"), "kept");
+}
+
+// A device is not replaced: the rename into place turned the machine's
+// /dev/full into a plain file when root wrote there. A null device of the
+// test's own stands in (making one needs root, as the fault did).
+TEST(FilesWrite, ADeviceIsRefusedAndKept) {
+    TempFolder dir;
+    const fs::path device = dir / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device can be made here";
+    LogCapture log;
+    std::string why;
+    EXPECT_FALSE(Files::writeAllText(device, "new", &why));
+    EXPECT_EQ(why, "it is a device, not a regular file");
+    EXPECT_EQ(log.count(LogSeverity::Error), 1);
+    EXPECT_EQ(fs::symlink_status(device).type(), fs::file_type::character);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"null"});
 }
 
 // A full disk, made with a file-size limit because root ignores permissions.
