@@ -45,7 +45,8 @@ int runHeadless(double seconds, const content::Launch& launch, const std::string
         scriptUnfinished = true;
     }
     // What the inspector would show at the quit, for a bug report.
-    if (!mediationState.empty()) mediation::WriteMediationState(mediationState);
+    // A bug report asked for and not written is a failed run, as a trace is.
+    const bool stateUnwritten = !mediationState.empty() && !mediation::WriteMediationState(mediationState);
     // Ends as a player's quit does, whether a script quit or the time ran out:
     // the quit events (app_quit, session_end) go out before the process ends.
     engine.quit();
@@ -63,7 +64,7 @@ int runHeadless(double seconds, const content::Launch& launch, const std::string
                       " rewarded (" + std::to_string(ads.rewardedCompleted) + " paid); " + pending);
     engine::Log::info("Headless run finished after " + std::to_string(engine.timeState().frameCount) + " frames (" +
                       std::to_string(engine.timeState().unscaledTime) + " s of game time)");
-    return engine::ui::MenuScript::AnyFailed() || scriptUnfinished ? 1 : 0;
+    return engine::ui::MenuScript::AnyFailed() || scriptUnfinished || stateUnwritten ? 1 : 0;
 }
 
 } // namespace
@@ -87,7 +88,8 @@ Command addRunCommand(CLI::App& parent) {
     cmd->add_option("--script", o->script, "Simulated menu presses (headless); the run ends at its \"quit\"");
     cmd->add_option("--mediation-state", o->mediationState,
                     "Write the mediation kit's state (networks, walks, placements, events) as JSON to FILE at quit "
-                    "(headless)");
+                    "(headless)")
+        ->check(fileInExistingFolder());
     addProcessOptions(*cmd, o->launch);
 
     return {cmd, [o, cmd]() -> int {

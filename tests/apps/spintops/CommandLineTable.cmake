@@ -42,6 +42,7 @@ set(rows
   "2|play|--frames|nan"
   "2|play|--frames|10|--screenshot|${WORK}/missing/deep/shot.png"
   "2|play|--screenshot|${WORK}/shot.png"
+  "2|run|--headless|--seconds|0|--mediation-state|${WORK}/missing/state.json"
   "2|save|show|--data-dir|${WORK}/a-file"
   "2|save|reset|--data-dir|${WORK}/a-file"
   "2|save"
@@ -73,6 +74,7 @@ set(rows
   "0|simulate|--matches|1|--seed|3|--max-seconds|1|--ad-profile|hostile"
   "1|simulate|--matches|1|--seed|3|--max-seconds|5|--trace|/dev/full"
   "1|simulate|--matches|2|--jobs|2|--seed|3|--max-seconds|5|--trace|/dev/full"
+  "1|run|--headless|--seconds|0.1|--offline|--data-dir|${WORK}/data|--mediation-state|/dev/full"
 )
 
 set(failures "")
@@ -85,7 +87,7 @@ foreach(row IN LISTS rows)
     string(APPEND failures "  [${row}] exit ${rc}, expected ${expected}: ${err}\n")
   elseif(expected STREQUAL "2" AND (errLength EQUAL 0 OR errLength GREATER 300))
     string(APPEND failures "  [${row}] message of ${errLength} characters: ${err}\n")
-  elseif(expected STREQUAL "1" AND NOT err MATCHES "couldn't be written: No space left on device|data file .* couldn't be opened: it is not a regular file")
+  elseif(expected STREQUAL "1" AND NOT err MATCHES "couldn't be written: No space left on device|data file .* couldn't be opened: it is not a regular file|cannot write '/dev/full': it is a device, not a regular file")
     string(APPEND failures "  [${row}] does not say why it failed: ${err}\n")
   endif()
 endforeach()
