@@ -3,6 +3,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
+#include "shell/ads/AdsManager.h"
 #include "shell/rating/RateSystem.h"
 
 namespace content {
@@ -78,7 +79,12 @@ void RateOfferOnWin::onDisable() {
 }
 
 engine::Routine RateOfferOnWin::offerSoon() {
-    co_await engine::WaitForSecondsRealtime(RateOffer::kDelay);
+    // The level's interstitial may cover the victory: the moment counts from
+    // its close, so the victory is still seen first.
+    do {
+        while (shell::AdsManager::IsFullScreenAdActive()) co_await engine::WaitForSecondsRealtime(0.1f);
+        co_await engine::WaitForSecondsRealtime(RateOffer::kDelay);
+    } while (shell::AdsManager::IsFullScreenAdActive());
     m_waiting = false;
     RateOffer::Offer();
 }

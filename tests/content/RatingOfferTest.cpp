@@ -14,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiPaths.h"
 #include "sdk/native/NativeServices.h"
+#include "shell/ads/FakeMediation.h"
 #include "shell/gameplay/PFM_GamePlay.h"
 #include "shell/rating/RateSystem.h"
 
@@ -111,6 +112,24 @@ TEST_F(RatingOfferTest, AnOfferLeftBeforeItCameUpComesWithTheNextVictory) {
     EXPECT_TRUE(RateOffer::Stored().pending);
     EXPECT_TRUE(win()) << "the fourth win did not bring the offer the third left";
     EXPECT_FALSE(RateOffer::Stored().pending);
+}
+
+// The level's interstitial covers the victory: the offer comes a moment
+// after the ad closed, not under it (the player met the rating, not the
+// victory, when the ad went).
+TEST_F(RatingOfferTest, TheOfferWaitsForTheLevelsInterstitialToClose) {
+    adstest::FakeMediation facade;
+    Preferences::setInt("RateOfferWins", 2);
+    facade.fullScreenActive = true;
+    shell::GameManager::Instance()->GameWin();
+    ASSERT_TRUE(engine.runUntil([] { return ui::isVisible(kWin); }, 4));
+    engine.runFor(RateOffer::kDelay * 4);
+    EXPECT_FALSE(shell::RateSystem::IsShowing()) << "offered under the ad";
+    facade.fullScreenActive = false;
+    engine.runFrames(2);
+    EXPECT_FALSE(shell::RateSystem::IsShowing()) << "offered before the victory was seen";
+    engine.runFor(RateOffer::kDelay + 0.3);
+    EXPECT_TRUE(shell::RateSystem::IsShowing());
 }
 
 TEST_F(RatingOfferTest, TwoDeclinesEndTheOffers) {
