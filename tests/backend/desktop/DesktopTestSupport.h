@@ -13,9 +13,19 @@
 
 namespace desktoptest {
 
-// A fresh data folder per test, so preferences and saves never touch the user's.
+// A fresh data folder per test, so preferences and saves never touch the
+// user's; the process's folder of them goes when the process ends.
 inline std::filesystem::path freshDataFolder(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("spintops-desktop-tests-" + std::to_string(::getpid())) / name;
+    struct ProcessFolder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("spintops-desktop-tests-" + std::to_string(::getpid()));
+        ~ProcessFolder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const ProcessFolder root;
+    const auto dir = root.path / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::DataFolder::setPath(dir);
