@@ -17,6 +17,8 @@ std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& f
 
 // Decodes %XX and, as forms do, "+" as a space; empty on a broken escape.
 std::optional<std::string> unescapeUrlComponent(std::string_view text);
+// Decodes %XX as a path is decoded: "+" stays, a broken escape stays as written.
+std::string decodePathEscapes(std::string_view text);
 // Splits "a=1&b=2" into decoded pairs; a broken pair is skipped.
 std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view text);
 

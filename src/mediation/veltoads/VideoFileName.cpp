@@ -1,34 +1,12 @@
 #include "mediation/veltoads/VideoFileName.h"
 
+#include "engine/net/UrlEscape.h"
+
 #include <cctype>
 #include <system_error>
 
 namespace mediation::veltoads {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += char(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
-}
 
 bool hasScheme(std::string_view s, std::string_view& rest) {
     const std::size_t colon = s.find("://");
@@ -55,7 +33,7 @@ std::string GetFileName(std::string_view path) {
         const std::size_t slash = rest.find('/');
         std::string_view p = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
         p = p.substr(0, p.find_first_of("?#"));
-        local = percentDecode(p);
+        local = engine::decodePathEscapes(p);
     } else {
         local = std::string(path);
     }

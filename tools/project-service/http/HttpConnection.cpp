@@ -1,5 +1,7 @@
 #include "project-service/http/HttpConnection.h"
 
+#include "engine/net/UrlEscape.h"
+
 #include "engine/platform/Log.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -21,30 +23,6 @@ namespace {
 
 constexpr std::chrono::seconds kLingerTime{2};
 constexpr std::size_t kStreamPiece = 64 * 1024;
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += char(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
-}
 
 bool isHeaderSafe(std::string_view s) {
     return s.find_first_of("\r\n") == std::string_view::npos && s.find('\0') == std::string_view::npos;
@@ -149,7 +127,7 @@ void HttpConnection::dispatch() {
     const bool head = req.method == "HEAD";
     if (head) req.method = "GET";
     req.target = std::string(message.target());
-    req.path = percentDecoded(std::string_view(req.target).substr(0, req.target.find('?')));
+    req.path = engine::decodePathEscapes(std::string_view(req.target).substr(0, req.target.find('?')));
     for (const auto& field : message) {
         req.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     }
