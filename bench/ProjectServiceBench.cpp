@@ -12,6 +12,7 @@
 // the same 8 threads without HTTP. Counters: reviews_per_s of each and
 // ratio_vs_store.
 
+#include "ScratchFolder.h"
 #include "project-service/ProjectService.h"
 #include "project-service/store/Store.h"
 #include "project-service/http/HttpServer.h"
@@ -37,18 +38,6 @@ constexpr int kRequestsPerClient = 100;
 constexpr int kRounds = 6;
 constexpr const char* kSignature = "stadev-4217-9c3e6a1d7b28e4f05f2c9e71b84d";
 constexpr const char* kRecordPath = "/pfm/project?pid=4217&platform=Google&version=0.1.0";
-
-struct Scratch {
-    std::filesystem::path path;
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "project-service-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 struct LoadResult {
     double seconds = 0;
@@ -104,7 +93,7 @@ bool getRecord(httplib::Client& client, int, int) {
 }
 
 void BM_ProjectRecord(benchmark::State& state) {
-    Scratch scratch;
+    bench::ScratchFolder scratch{"project-service-bench"};
     project_service::ServiceOptions options;
     options.dataDir = scratch.path;
     options.threads = kClients + 8;
@@ -167,7 +156,7 @@ BENCHMARK(BM_ProjectRecord)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 void BM_ReviewsWithFsync(benchmark::State& state) {
     constexpr int kWriters = 8;
     constexpr int kPerWriter = 60;
-    Scratch scratch;
+    bench::ScratchFolder scratch{"project-service-bench"};
     project_service::ServiceOptions options;
     options.dataDir = scratch.path / "http";
     auto service = project_service::ProjectService::start(options);

@@ -9,6 +9,7 @@
 // Counters: reviews_per_s (group commit), one_at_a_time_per_s and
 // gain = their ratio.
 
+#include "ScratchFolder.h"
 #include "project-service/store/Store.h"
 
 #include <benchmark/benchmark.h>
@@ -28,18 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct ScratchFolder {
-    std::filesystem::path path;
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "store-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // A PostgreSQL cluster with fsync on, for the whole benchmark run.
 class Cluster {
@@ -62,7 +51,7 @@ private:
                                     what + " '" + m_dir.path.string() + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0 && std::string(what) == "start") m_uri.clear();
     }
-    ScratchFolder m_dir;
+    bench::ScratchFolder m_dir{"store-bench"};
     std::string m_uri;
 };
 
@@ -93,7 +82,7 @@ void BM_StoreReviews(benchmark::State& state) {
     const int writers = int(state.range(1));
     const int each = std::max(8, 1024 / writers);
     constexpr int kRounds = 3;
-    ScratchFolder scratch;
+    bench::ScratchFolder scratch{"store-bench"};
     std::string database;
     if (postgres) {
         database = Cluster::get().uri();
