@@ -12,6 +12,7 @@
 // the same 8 threads without HTTP. Counters: reviews_per_s of each and
 // ratio_vs_store.
 
+#include "BenchReview.h"
 #include "ScratchFolder.h"
 #include "project-service/ProjectService.h"
 #include "project-service/store/Store.h"
@@ -184,14 +185,7 @@ void BM_ReviewsWithFsync(benchmark::State& state) {
         for (int w = 0; w < kWriters; ++w) {
             writers.emplace_back([&, w] {
                 for (int i = 0; i < kPerWriter; ++i) {
-                    project_service::Review r;
-                    r.projectId = 4217;
-                    r.platform = "Google";
-                    r.version = "0.1.0";
-                    r.userId = "bench" + std::to_string(w);
-                    r.rating = i % 6;
-                    r.text = "review " + std::to_string(w);
-                    store->addReview(std::move(r));
+                    store->addReview(bench::benchReview(w, i, "review " + std::to_string(w)));
                 }
             });
         }

@@ -9,6 +9,7 @@
 // Counters: reviews_per_s (group commit), one_at_a_time_per_s and
 // gain = their ratio.
 
+#include "BenchReview.h"
 #include "ScratchFolder.h"
 #include "project-service/store/Store.h"
 
@@ -62,13 +63,8 @@ double addReviews(project_service::Store& store, int writers, int each) {
     for (int w = 0; w < writers; ++w) {
         threads.emplace_back([&, w] {
             for (int i = 0; i < each; ++i) {
-                project_service::Review r;
-                r.projectId = 4217;
-                r.platform = "Google";
-                r.version = "0.1.0";
-                r.userId = "bench" + std::to_string(w);
-                r.rating = i % 6;
-                r.text = "a review of some forty bytes, number " + std::to_string(i);
+                project_service::Review r =
+                    bench::benchReview(w, i, "a review of some forty bytes, number " + std::to_string(i));
                 if (store.addReview(std::move(r)) != project_service::WriteResult::Stored) ++failures;
             }
         });
