@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <array>
+
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCylinderShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 namespace engine::physics {
 
@@ -76,6 +83,85 @@ bool enterCylinder(const btVector3& o, const btVector3& d, btScalar radius, btSc
     return true;
 }
 
+// A ray that starts inside a box or cylinder is answered by Bullet's GJK cast
+// (with kF_UseGjkConvexCastRaytest), whose first and usually only query is the
+// closest point between the start point and the shape: about 15 000
+// instructions, and the same for every ray from that point. A probe casts
+// several rays from one point, frame after frame while its top stands still,
+// so the query is remembered by everything it depends on (the point, the
+// shape's pose and dimensions) and the rest of the cast is done as Bullet does.
+struct StartQuery {
+    btVector3 from;
+    btTransform pose;
+    int shapeType = -1;
+    btVector3 dimensions;
+    btScalar margin = 0;
+    bool hasResult = false;
+    btScalar distance = 0;
+    btVector3 normal;
+};
+
+bool sameVector(const btVector3& a, const btVector3& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }
+
+bool samePose(const btTransform& a, const btTransform& b) {
+    for (int r = 0; r < 3; ++r) {
+        if (!sameVector(a.getBasis()[r], b.getBasis()[r])) return false;
+    }
+    return sameVector(a.getOrigin(), b.getOrigin());
+}
+
+const StartQuery& startQuery(const btVector3& from, const btConvexInternalShape& shape, const btTransform& pose) {
+    thread_local std::array<StartQuery, 4> recent;
+    thread_local std::size_t next = 0;
+    for (const StartQuery& q : recent) {
+        if (q.shapeType == shape.getShapeType() && sameVector(q.from, from) && samePose(q.pose, pose) &&
+            sameVector(q.dimensions, shape.getImplicitShapeDimensions()) && q.margin == shape.getMargin())
+            return q;
+    }
+    StartQuery& q = recent[next];
+    next = (next + 1) % recent.size();
+    // As Bullet's ray test sets up its cast: a point of no margin, a fresh simplex, no penetration solver.
+    btSphereShape point(0);
+    point.setMargin(0);
+    btVoronoiSimplexSolver simplex;
+    btGjkPairDetector gjk(&point, &shape, &simplex, nullptr);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA.setIdentity();
+    input.m_transformA.setOrigin(from);
+    input.m_transformB = pose;
+    btPointCollector found;
+    simplex.reset();
+    gjk.getClosestPoints(input, found, nullptr);
+    q.from = from;
+    q.pose = pose;
+    q.shapeType = shape.getShapeType();
+    q.dimensions = shape.getImplicitShapeDimensions();
+    q.margin = shape.getMargin();
+    q.hasResult = found.m_hasResult;
+    q.distance = found.m_distance;
+    q.normal = found.m_normalOnBInWorld;
+    return q;
+}
+
+// Bullet's answer to a GJK ray cast from `from` inside `shape`; false where
+// only Bullet's own cast can answer (the start point lies farther out than its
+// tolerance, so it would step along the ray).
+bool castFromInside(const btVector3& from, const btVector3& to, const btCollisionObject* obj,
+                    const btConvexInternalShape& shape, const btTransform& pose,
+                    btCollisionWorld::RayResultCallback& result) {
+    const StartQuery& q = startQuery(from, shape, pose);
+    if (!q.hasResult) return true;
+    const btScalar tolerance = 0.001f; // the cast's own
+    if (q.distance > tolerance) return false;
+    // Motion away from the surface (or along it) is no hit; otherwise a hit where the ray starts.
+    if (q.normal.dot(to - from) >= 0) return true;
+    if (q.normal.length2() > btScalar(0.0001) && btScalar(0) < result.m_closestHitFraction) {
+        btCollisionWorld::LocalRayResult hit(obj, nullptr, q.normal.normalized(), 0);
+        result.addSingleResult(hit, true);
+    }
+    return true;
+}
+
 struct Caster final : btBroadphaseRayCallback {
     btVector3 from, to;
     btTransform fromTf, toTf;
@@ -102,6 +188,7 @@ struct Caster final : btBroadphaseRayCallback {
         if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = obj->getCollisionShape();
         const btTransform& tf = obj->getWorldTransform();
+        bool startsInside = false;
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             const auto* box = static_cast<const btBoxShape*>(shape);
             const btVector3 o = tf.invXform(from);
@@ -119,7 +206,7 @@ struct Caster final : btBroadphaseRayCallback {
                                 std::abs(o.y()) <= box->getHalfExtentsWithMargin().y() &&
                                 std::abs(o.z()) <= box->getHalfExtentsWithMargin().z();
             if (!inside) return true;
-            // Starting inside: as Bullet answers it.
+            startsInside = true; // answered as Bullet answers it
         } else if (shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE &&
                    static_cast<const btCylinderShape*>(shape)->getUpAxis() == 1) {
             const btVector3 half = static_cast<const btCylinderShape*>(shape)->getHalfExtentsWithMargin();
@@ -136,7 +223,11 @@ struct Caster final : btBroadphaseRayCallback {
             }
             const bool inside = o.x() * o.x() + o.z() * o.z() <= half.x() * half.x() && std::abs(o.y()) <= half.y();
             if (!inside) return true;
+            startsInside = true;
         }
+        if (startsInside && (result.m_flags & btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest) &&
+            castFromInside(from, to, obj, *static_cast<const btConvexInternalShape*>(shape), tf, result))
+            return true;
         btCollisionWorld::rayTestSingle(fromTf, toTf, obj, shape, tf, result);
         return true;
     }
