@@ -17,12 +17,18 @@ public:
     // Clamped to [0, 1].
     void setAlpha(float alpha) { m_alpha = alpha > 0 ? std::min(alpha, 1.0f) : 0.0f; }
 
+    ~OpacityGroup() override;
     bool interactable() const { return m_interactable; }
-    void setInteractable(bool on) { m_interactable = on; }
+    void setInteractable(bool on);
     bool blocksRaycasts() const { return m_blocksRaycasts; }
     void setBlocksRaycasts(bool on) { m_blocksRaycasts = on; }
 
+    // Groups with interactable off, not yet freed. While there are none every
+    // control is free to interact without walking up the tree to ask.
+    static int refusingCount() { return s_refusing; }
+
 private:
+    static int s_refusing;
     float m_alpha = 1;
     bool m_interactable = true;
     bool m_blocksRaycasts = true;

@@ -92,7 +92,9 @@ float effectiveAlpha(const SceneObject& object) {
 }
 
 bool groupsAllowInteraction(const SceneObject& object) {
-    // Asked by every button each frame: no lists built on the way up.
+    // Asked by every button each frame: no lists built on the way up, and no
+    // walk at all while no group anywhere refuses.
+    if (OpacityGroup::refusingCount() == 0) return true;
     for (const SceneObject* o = &object; o; o = o->parent()) {
         for (const auto& c : o->components()) {
             const auto* group = dynamic_cast<const OpacityGroup*>(c.get());

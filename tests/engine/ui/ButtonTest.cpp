@@ -132,5 +132,29 @@ TEST_F(UiButton, TintsItsTargetGraphicByState) {
     EXPECT_EQ(icon->tint(), colors.disabled);
 }
 
+// Groups that refuse interaction are counted, so the buttons need not walk up
+// the tree while none does: a count that drops too far would free them early.
+TEST_F(UiButton, AGroupHoldsItsButtonsUntilItAllowsThem) {
+    auto* group = canvas->addComponent<OpacityGroup>();
+    group->setInteractable(false);
+    // Elsewhere: a group allowed that never refused, one that refused and goes, one that goes allowing.
+    createObject("Elsewhere")->addComponent<OpacityGroup>()->setInteractable(true);
+    EXPECT_FALSE(button->isInteractable());
+    SceneObject* refusing = createObject("Refusing");
+    refusing->addComponent<OpacityGroup>()->setInteractable(false);
+    refusing->getComponent<OpacityGroup>()->setInteractable(false);
+    SceneObject* allowing = createObject("Allowing");
+    allowing->addComponent<OpacityGroup>();
+    destroy(refusing);
+    destroy(allowing);
+    engine.step();
+    engine.step();
+    EXPECT_FALSE(button->isInteractable());
+    EXPECT_EQ(image->tint(), ColorBlock{}.disabled);
+
+    group->setInteractable(true);
+    EXPECT_TRUE(button->isInteractable());
+}
+
 } // namespace
 } // namespace uitest
