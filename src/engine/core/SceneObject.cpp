@@ -11,9 +11,17 @@ namespace engine {
 
 namespace {
 std::uint64_t g_hierarchyVersion = 0;
-}
+std::uint64_t g_layerVersion = 0;
+} // namespace
 
 std::uint64_t SceneObject::hierarchyVersion() { return g_hierarchyVersion; }
+std::uint64_t SceneObject::layerVersion() { return g_layerVersion; }
+
+void SceneObject::setLayer(int layer) {
+    if (layer == m_layer) return;
+    m_layer = layer;
+    ++g_layerVersion;
+}
 
 SceneObject::SceneObject(std::string name, Scene* scene)
     : m_name(std::move(name)), m_transform(*this), m_scene(scene) {}

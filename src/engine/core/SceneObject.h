@@ -32,7 +32,7 @@ public:
     void setTag(std::string tag) { m_tag = std::move(tag); }
     bool compareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
-    void setLayer(int layer) { m_layer = layer; }
+    void setLayer(int layer);
 
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const { return m_activeInHierarchy; }
@@ -49,6 +49,8 @@ public:
     void setParent(SceneObject* parent, bool worldPositionStays = true);
     // Changes whenever any object moves to another parent, so caches of ancestors can tell they hold.
     static std::uint64_t hierarchyVersion();
+    // Changes whenever any object moves to another layer.
+    static std::uint64_t layerVersion();
     int siblingIndex() const;
     void setSiblingIndex(int index);
 

@@ -17,6 +17,15 @@ glm::mat4 Transform::localMatrix() const {
 
 namespace {
 std::uint64_t g_worldStamps = 0;
+std::uint64_t g_scaleVersion = 0;
+} // namespace
+
+std::uint64_t Transform::scaleVersion() { return g_scaleVersion; }
+
+void Transform::setLocalScale(vec3 s) {
+    if (s != m_localScale) ++g_scaleVersion;
+    m_localScale = s;
+    changed();
 }
 
 void Transform::markStale() {

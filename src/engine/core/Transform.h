@@ -35,10 +35,10 @@ public:
         changed();
     }
     vec3 localScale() const { return m_localScale; }
-    void setLocalScale(vec3 s) {
-        m_localScale = s;
-        changed();
-    }
+    void setLocalScale(vec3 s);
+    // Changes whenever any transform's own scale does (world scales change
+    // with it and with reparenting, see SceneObject::hierarchyVersion).
+    static std::uint64_t scaleVersion();
     vec3 localEulerAngles() const { return math::eulerAngles(m_localRotation); }
     void setLocalEulerAngles(vec3 degrees) {
         m_localRotation = math::euler(degrees);

@@ -226,6 +226,36 @@ TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
     for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
 }
 
+// Each step checks only the colliders that can have moved relative to their
+// body while nothing was reparented, relayered or rescaled: those below it.
+TEST_F(RaycastTest, AColliderBelowItsBodyIsMetWhereItsChainPutsItNow) {
+    SceneObject* a = createObject("A");
+    a->transform().setPosition({0, 5, 0});
+    a->addComponent<RigidBody>()->setUseGravity(false);
+    a->addComponent<BoxCollider>();
+    SceneObject* elbow = createObject("Elbow", a);
+    SceneObject* hand = createObject("Hand", elbow);
+    hand->transform().setLocalPosition({3, 0, 0});
+    auto* handCollider = hand->addComponent<SphereCollider>(0.5f);
+    for (int i = 0; i < 3; ++i) physicsStep();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({3, 10, 0}, kDown, 10, LayerMask::everything(), hit));
+    EXPECT_EQ(hit.collider, handCollider);
+
+    hand->transform().setLocalPosition({0, 0, 3}); // the collider's own place
+    physicsStep();
+    EXPECT_FALSE(Physics::raycast({3, 10, 0}, kDown, 10, LayerMask::everything(), hit));
+    ASSERT_TRUE(Physics::raycast({0, 10, 3}, kDown, 10, LayerMask::everything(), hit));
+    EXPECT_EQ(hit.collider, handCollider);
+
+    physicsStep();
+    elbow->transform().setLocalPosition({-2, 0, 0}); // a transform between it and the body
+    physicsStep();
+    ASSERT_TRUE(Physics::raycast({-2, 10, 3}, kDown, 10, LayerMask::everything(), hit));
+    EXPECT_EQ(hit.collider, handCollider);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
 TEST_F(RaycastTest, HitsOnACompoundNameTheChildColliderAndItsCurrentBody) {
     SceneObject* a = createObject("A");
     a->transform().setPosition({0, 5, 0});

@@ -57,11 +57,27 @@ void PhysicsWorld::Impl::eraseBody(BodySlot& b) {
     b.state->slot = nullptr;
     bodyOf.erase(b.rb);
     std::erase_if(bodies, [&](const auto& p) { return p.get() == &b; });
-    structureDirty = true;
+    structureDirty = slotsChanged = true;
     wakeAll = true;
 }
 
 void PhysicsWorld::Impl::detectChanges() {
+    // Ancestors change only when something is reparented.
+    const bool reparented = SceneObject::hierarchyVersion() != hierarchySeen;
+    const bool relayered = SceneObject::layerVersion() != layersSeen;
+    const bool rescaled = Transform::scaleVersion() != scalesSeen;
+    hierarchySeen = SceneObject::hierarchyVersion();
+    layersSeen = SceneObject::layerVersion();
+    scalesSeen = Transform::scaleVersion();
+    const bool everyCollider = slotsChanged || reparented || relayered || rescaled;
+    slotsChanged = false;
+    if (!everyCollider) {
+        for (ColliderSlot* s : chainedSolids) {
+            if (chainMoved(*s)) s->needsRebuild = structureDirty = true;
+        }
+        return;
+    }
+
     for (auto& b : bodies) {
         if (b->rb->object().layer() != b->layer) {
             b->needsRebuild = true;
@@ -69,9 +85,7 @@ void PhysicsWorld::Impl::detectChanges() {
         }
     }
     bool layersMoved = false;
-    // Ancestors change only when something is reparented.
-    const bool reparented = SceneObject::hierarchyVersion() != hierarchySeen;
-    hierarchySeen = SceneObject::hierarchyVersion();
+    chainedSolids.clear();
     for (auto& sp : colliders) {
         ColliderSlot& s = *sp;
         const SceneObject& o = *s.sceneObject;
@@ -86,20 +100,27 @@ void PhysicsWorld::Impl::detectChanges() {
                 layersMoved = true;
             }
         }
-        if (s.role == Role::Solid && s.owner && !s.needsRebuild) {
-            const SceneObject& owner = s.owner->rb->object();
-            glm::mat4 chain(1);
-            for (const SceneObject* p = &o; p && p != &owner; p = p->parent()) chain = p->transform().localMatrix() * chain;
-            if (chain != s.chain || owner.transform().lossyScale() != s.ownerScale) s.needsRebuild = true;
+        if (s.role == Role::Solid && s.owner) {
+            if (&o != &s.owner->rb->object()) chainedSolids.push_back(&s);
+            if (!s.needsRebuild && (chainMoved(s) || s.owner->rb->object().transform().lossyScale() != s.ownerScale))
+                s.needsRebuild = true;
         }
         if (s.needsResolve || s.needsRebuild) structureDirty = true;
     }
     if (layersMoved) refreshLayerMasks();
 }
 
+bool PhysicsWorld::Impl::chainMoved(const ColliderSlot& s) const {
+    const SceneObject& owner = s.owner->rb->object();
+    glm::mat4 chain(1);
+    for (const SceneObject* p = s.sceneObject; p && p != &owner; p = p->parent()) chain = p->transform().localMatrix() * chain;
+    return chain != s.chain;
+}
+
 void PhysicsWorld::Impl::flush() {
     if (!structureDirty) return;
     structureDirty = false;
+    slotsChanged = true;
     if (reinsertAll) {
         reinsertAll = false;
         for (auto& c : colliders) {
@@ -271,7 +292,7 @@ void PhysicsWorld::addBody(RigidBody& rb, BodyState& state) {
         auto found = m_impl->colliderOf.find(c);
         if (found != m_impl->colliderOf.end()) found->second->needsResolve = true;
     }
-    m_impl->structureDirty = true;
+    m_impl->structureDirty = m_impl->slotsChanged = true;
 }
 
 void PhysicsWorld::removeBody(BodyState& state) {
@@ -298,7 +319,7 @@ void PhysicsWorld::addCollider(Collider& c, ColliderState& state) {
     state.slot = slot.get();
     m_impl->colliderOf[&c] = slot.get();
     m_impl->colliders.push_back(std::move(slot));
-    m_impl->structureDirty = true;
+    m_impl->structureDirty = m_impl->slotsChanged = true;
 }
 
 void PhysicsWorld::removeCollider(ColliderState& state) {
@@ -309,6 +330,7 @@ void PhysicsWorld::removeCollider(ColliderState& state) {
     state.slot = nullptr;
     m_impl->colliderOf.erase(s->collider);
     std::erase_if(m_impl->colliders, [&](const auto& p) { return p.get() == s; });
+    m_impl->slotsChanged = true;
 }
 
 void PhysicsWorld::colliderChanged(ColliderState& state) {

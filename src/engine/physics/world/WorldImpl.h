@@ -51,6 +51,13 @@ struct PhysicsWorld::Impl {
     std::uint32_t mainLayers = 0;
     std::uint32_t probeLayers = 0;
     std::uint64_t hierarchySeen = 0;
+    // What the per-step check of every collider last saw: while nothing was
+    // reparented, relayered or rescaled, and no slot came, went or was rebuilt,
+    // only solids placed through transforms below their body can have changed.
+    std::uint64_t layersSeen = 0;
+    std::uint64_t scalesSeen = 0;
+    bool slotsChanged = true;
+    std::vector<detail::ColliderSlot*> chainedSolids;
     bool probeTreeStale = false;
     ContactTracker tracker;
     // For the lookups that start from a component.
@@ -87,6 +94,7 @@ struct PhysicsWorld::Impl {
     void eraseBody(detail::BodySlot& b);
     // Step phases.
     void detectChanges();
+    bool chainMoved(const detail::ColliderSlot& s) const; // its placement below its body
     void flush();
     void rebuildCollider(detail::ColliderSlot& s);
     void rebuildBody(detail::BodySlot& b);
