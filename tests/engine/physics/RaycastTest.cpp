@@ -192,6 +192,18 @@ TEST_F(RaycastTest, ProbeOnlyCollidersStopRaysButNotBodies) {
     physicsStep();
     ASSERT_TRUE(Physics::raycast({0, 6, 0}, kDown, 10, LayerMask::layer(10), hit));
     EXPECT_NEAR(hit.point.y, 3.1f, 1e-3f);
+    // Rays that meet no probe's bounds are answered without the broadphase:
+    // probes moved aside or added far off must still be met where they now are.
+    edge->transform().setPosition({20, 3, 0});
+    physicsStep();
+    EXPECT_FALSE(Physics::raycast({0, 6, 0}, kDown, 10, LayerMask::layer(10), hit));
+    EXPECT_TRUE(Physics::raycast({20, 6, 0}, kDown, 10, LayerMask::layer(10), hit));
+    SceneObject* far = createObject("Far");
+    far->setLayer(10);
+    far->transform().setPosition({-40, 1, 30});
+    far->addComponent<BoxCollider>(vec3(1, 1, 1))->setProbeOnly(true);
+    ASSERT_TRUE(Physics::raycast({-40, 1, 20}, vec3(0, 0, 1), 20, LayerMask::layer(10), hit));
+    EXPECT_EQ(hit.object, far);
 }
 
 TEST_F(RaycastTest, IgnoredObjectLetsARayLeaveItsOwnBody) {

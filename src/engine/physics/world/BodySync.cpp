@@ -63,6 +63,7 @@ void PhysicsWorld::Impl::pushStandalonePoses() {
         s.rot = rot;
         s.object->setWorldTransform(bt(pos, rot));
         (s.role == Role::Probe ? probeWorld : static_cast<btCollisionWorld&>(world)).updateSingleAabb(s.object.get());
+        if (s.role == Role::Probe) probeGridStale = true;
         if (s.role == Role::Static) wakeAll = true;
     }
 }

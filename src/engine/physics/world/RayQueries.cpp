@@ -31,7 +31,9 @@ bool PhysicsWorld::Impl::castRay(vec3 origin, vec3 direction, float maxDistance,
         // leaves a lopsided tree; rebuilt whole, rays visit far fewer nodes.
         if (probeTreeStale) probeBroadphase.optimize();
         probeTreeStale = false;
-        physics::rayTest(probeWorld, from, to, cb);
+        if (probeGridStale) probeGrid.rebuild(probeWorld);
+        probeGridStale = false;
+        if (probeGrid.mayMeet(from, to)) physics::rayTest(probeWorld, from, to, cb);
     }
     return true;
 }

@@ -31,7 +31,7 @@ void PhysicsWorld::Impl::removeBodyFromWorld(BodySlot& b) {
 void PhysicsWorld::Impl::detach(ColliderSlot& s) {
     if (s.object) {
         (s.role == Role::Probe ? probeWorld : static_cast<btCollisionWorld&>(world)).removeCollisionObject(s.object.get());
-        if (s.role == Role::Probe) probeTreeStale = true;
+        if (s.role == Role::Probe) probeTreeStale = probeGridStale = true;
         s.object.reset();
     }
     if (s.role == Role::Solid && s.owner) {
@@ -199,7 +199,7 @@ void PhysicsWorld::Impl::rebuildCollider(ColliderSlot& s) {
     }
     if (s.role == Role::Probe) {
         probeWorld.addCollisionObject(&obj);
-        probeTreeStale = true;
+        probeTreeStale = probeGridStale = true;
     } else {
         world.addCollisionObject(&obj, -1, -1);
     }

@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollision.h"
 #include "engine/physics/world/BulletAdapters.h"
+#include "engine/physics/world/SegmentGrid.h"
 
 namespace engine {
 
@@ -59,6 +60,8 @@ struct PhysicsWorld::Impl {
     bool slotsChanged = true;
     std::vector<detail::ColliderSlot*> chainedSolids;
     bool probeTreeStale = false;
+    physics::SegmentGrid probeGrid; // most probe rays meet no marker's bounds
+    bool probeGridStale = true;
     ContactTracker tracker;
     // For the lookups that start from a component.
     std::unordered_map<const RigidBody*, detail::BodySlot*> bodyOf;
