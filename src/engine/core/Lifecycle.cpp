@@ -171,7 +171,11 @@ std::unique_ptr<SceneObject> Lifecycle::extract(SceneObject& o) {
         list.erase(it);
         return owned;
     };
-    if (o.m_parent) return take(o.m_parent->m_children);
+    if (o.m_parent) {
+        auto owned = take(o.m_parent->m_children);
+        if (owned) o.m_transform.leftParent();
+        return owned;
+    }
     if (o.m_scene) return take(o.m_scene->m_roots);
     return nullptr;
 }

@@ -30,7 +30,29 @@ void Transform::setLocalScale(vec3 s) {
 
 void Transform::markStale() {
     m_stale = true;
-    for (const auto& c : m_owner->children()) c->transform().changed();
+    Transform* c = m_firstFresh;
+    m_firstFresh = nullptr;
+    while (c) {
+        Transform* next = c->m_nextFresh;
+        c->m_nextFresh = nullptr;
+        c->m_listed = false;
+        c->changed();
+        c = next;
+    }
+}
+
+void Transform::leftParent() {
+    if (m_listed) {
+        if (const Transform* p = parent()) {
+            Transform** link = &p->m_firstFresh;
+            while (*link && *link != this) link = &(*link)->m_nextFresh;
+            if (*link) *link = m_nextFresh;
+        }
+        m_nextFresh = nullptr;
+        m_listed = false;
+    }
+    m_leftParent = true;
+    changed();
 }
 
 void Transform::refresh() const {
@@ -47,6 +69,11 @@ void Transform::refresh() const {
     }
     m_world.stamp = ++g_worldStamps;
     m_stale = false;
+    if (p && !m_listed && !m_leftParent) {
+        m_nextFresh = p->m_firstFresh;
+        p->m_firstFresh = const_cast<Transform*>(this);
+        m_listed = true;
+    }
     m_matrixStale = true;
 }
 

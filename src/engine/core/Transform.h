@@ -58,7 +58,13 @@ public:
     // up the chain: equal stamps mean an unchanged world pose and scale.
     std::uint64_t worldStamp() const { return world().stamp; }
     // The engine: this object was moved to another parent.
-    void parentChanged() { changed(); }
+    void parentChanged() {
+        m_leftParent = false;
+        changed();
+    }
+    // As the object leaves its parent's children (reparented or destroyed):
+    // the parent no longer reaches this transform when it goes stale.
+    void leftParent();
     void setPositionAndRotation(vec3 p, quat q);
 
     vec3 forward() const { return rotation() * math::kForward; }
@@ -101,7 +107,8 @@ private:
         vec3 scale{1};
         std::uint64_t stamp = 0;
     };
-    // Stale implies every descendant is stale too, so marking stops at a stale one.
+    // Stale implies every descendant is stale too, so marking stops at a stale one;
+    // and a fresh transform is in its parent's list of fresh children.
     void changed() {
         if (!m_stale) markStale();
     }
@@ -126,6 +133,13 @@ private:
     mutable World m_world;
     mutable bool m_stale = true;
     mutable bool m_matrixStale = true;
+    // The children refreshed since this transform was last marked stale, linked
+    // through them: marking visits those, not every child (most children of a
+    // moving object, such as its drawn parts headless, are stale already).
+    mutable Transform* m_firstFresh = nullptr;
+    mutable Transform* m_nextFresh = nullptr;
+    mutable bool m_listed = false; // in the parent's list
+    bool m_leftParent = false;
 };
 
 } // namespace engine

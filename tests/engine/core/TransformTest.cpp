@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/EngineFixture.h"
@@ -74,6 +77,48 @@ TEST_F(TransformTest, CachedWorldValuesFollowEveryChangeUpTheChain) {
     leaf->setParent(nullptr, false);
     expectNear(t.position(), {0, 0, 1});
     expectNear(t.lossyScale(), vec3(1));
+}
+
+// A transform marks only the children read since it last changed: each way a
+// child comes, goes or changes on its own must keep those it reaches complete.
+TEST_F(TransformTest, EveryChildReadSinceAChangeFollowsTheNext) {
+    SceneObject* a = createObject("A");
+    SceneObject* b = createObject("B");
+    b->transform().setPosition({0, 10, 0});
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 4; ++i) {
+        kids.push_back(createObject("Kid" + std::to_string(i), a));
+        kids.back()->transform().setLocalPosition({float(i), 0, 0});
+    }
+    for (SceneObject* k : kids) (void)k->transform().position();
+    a->transform().setPosition({0, 0, 5});
+    // Read in another order than their marking, and one changed on its own in between.
+    kids[1]->transform().setLocalPosition({1, 1, 0});
+    for (int i = 3; i >= 0; --i) expectNear(kids[std::size_t(i)]->transform().position(), {float(i), i == 1 ? 1.0f : 0.0f, 5});
+    kids[2]->transform().setLocalPosition({2, 2, 0});
+    (void)kids[2]->transform().position(); // read twice between two changes
+    a->transform().setPosition({0, 0, 6});
+    expectNear(kids[2]->transform().position(), {2, 2, 6});
+    expectNear(kids[0]->transform().position(), {0, 0, 6});
+
+    // A read child moved to another parent follows that one, not the old.
+    expectNear(kids[3]->transform().position(), {3, 0, 6});
+    kids[3]->setParent(b, false);
+    expectNear(kids[3]->transform().position(), {3, 10, 0});
+    b->transform().setPosition({0, 20, 0});
+    expectNear(kids[3]->transform().position(), {3, 20, 0});
+    a->transform().setPosition({0, 0, 7});
+    expectNear(kids[3]->transform().position(), {3, 20, 0});
+
+    // A read child destroyed and freed leaves its siblings reached, and nothing dangling.
+    destroy(kids[1]);
+    engine.step();
+    engine.step();
+    a->transform().setPosition({0, 0, 8});
+    expectNear(kids[0]->transform().position(), {0, 0, 8});
+    expectNear(kids[2]->transform().position(), {2, 2, 8});
+    a->transform().setPosition({0, 0, 9});
+    expectNear(kids[2]->transform().position(), {2, 2, 9});
 }
 
 TEST_F(TransformTest, LookRotationAndSlerp) {
