@@ -16,6 +16,9 @@ void CameraBrain::add(VirtualCamera& camera) {
 void CameraBrain::remove(VirtualCamera& camera) { std::erase(m_live, &camera); }
 
 void CameraBrain::animate() {
+    // Poses are only what a window shows: where no frames are drawn the brain
+    // still chooses the live shot, but no shot moves and neither does the camera.
+    const bool drawn = Engine::get().drawsFrames();
     const float dt = Time::deltaTime();
     const double time = Time::time();
 
@@ -27,9 +30,9 @@ void CameraBrain::animate() {
     m_stepping = m_live;
     for (VirtualCamera* v : m_stepping) {
         if (std::find(m_live.begin(), m_live.end(), v) == m_live.end() || !v->isActiveAndEnabled()) continue;
-        vec3 p;
-        quat r;
-        v->step(dt, time, p, r);
+        vec3 p{0};
+        quat r{1, 0, 0, 0};
+        if (drawn) v->step(dt, time, p, r);
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activationStamp() > best->activationStamp())) {
             best = v;
@@ -38,6 +41,11 @@ void CameraBrain::animate() {
         }
     }
     if (!best) return;
+    if (!drawn) {
+        m_active = best;
+        m_hasPose = false; // the first drawn frame starts from the shot, not a blend
+        return;
+    }
 
     if (best != m_active.get()) {
         if (m_hasPose && m_active) {

@@ -9,6 +9,7 @@ using namespace engine;
 
 class CameraBrainTest : public enginetest::EngineFixture {
 protected:
+    CameraBrainTest() { engine.setDrawsFrames(true); }
     Camera* addMainCamera() {
         SceneObject* o = createObject("Main Camera");
         o->setTag("MainCamera");
@@ -70,4 +71,25 @@ TEST_F(CameraBrainTest, MainIsTheEnabledCameraTaggedMain) {
     EXPECT_EQ(Camera::main(), first);
     destroyImmediate(&first->object());
     EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// Headless no one sees a pose: the brain still names the live shot, but no
+// shot follows its target and the camera stays; a first drawn frame then
+// starts from the shot itself.
+TEST_F(CameraBrainTest, WhereNoFramesAreDrawnTheShotIsChosenButNothingMoves) {
+    engine.setDrawsFrames(false);
+    Camera* main = addMainCamera();
+    SceneObject* target = createObject("Target");
+    target->transform().setPosition({5, 0, 0});
+    VirtualCamera* shot = addShot("Shot", 10, {1, 0, 0});
+    shot->follow = target;
+    engine.runFrames(frames(1.0));
+    EXPECT_EQ(CameraBrain::get().activeCamera(), shot);
+    EXPECT_FLOAT_EQ(shot->transform().position().x, 1);
+    EXPECT_FLOAT_EQ(main->transform().position().x, 0);
+
+    engine.setDrawsFrames(true);
+    engine.runFrames(1);
+    EXPECT_FLOAT_EQ(shot->transform().position().x, 5) << "the first step snaps to the target";
+    EXPECT_FLOAT_EQ(main->transform().position().x, 5) << "no blend from where the camera stood";
 }
